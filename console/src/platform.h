@@ -1,0 +1,54 @@
+// What the layer needs from the operating system, and nothing more. One implementation per
+// platform (platform_posix.cpp, platform_win32.cpp) and a fake one for the unit tests; none
+// of them knows about records, format texts or run-time errors.
+#pragma once
+
+#include <cstddef>
+
+namespace console::platform {
+
+struct StandardClassification {
+    bool inputIsCharacterDevice;
+    bool outputIsCharacterDevice;
+};
+
+// Classifies standard input and output once. A missing handle, or one whose type cannot be
+// determined, counts as a character device.
+StandardClassification classifyStandardHandles();
+
+constexpr int blockCapacity = 132;
+constexpr int readFailed = -1;
+
+// One read of at most blockCapacity bytes from standard input: the number of bytes read,
+// 0 at end of file (a broken pipe included), or readFailed.
+int readBlock(unsigned char* buffer);
+
+enum class StandardStream { output, error };
+enum class WriteOutcome { written, diskFull, accessDenied, otherFailure };
+
+// Writes all count bytes, continuing after short writes and interruptions. A write that
+// reports success but moves no byte is diskFull, unless the handle is a character device
+// and the first byte is 0x1A (otherFailure then).
+WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count);
+
+[[noreturn]] void exitProcess(int status);
+
+enum class MathErrorKind {
+    invalid,
+    denormal,
+    divideByZero,
+    overflow,
+    underflow,
+    inexact,
+    squareRoot,
+    stackOverflow,
+    stackUnderflow
+};
+using TrapHandler = void (*)(MathErrorKind kind);
+
+// Makes invalid operation, division by zero and overflow trap (and nothing else), leaving
+// rounding and precision alone; a trap calls handler on the running thread, which never
+// returns to the trapping code.
+void enableFloatingPointTraps(TrapHandler handler);
+
+} // namespace console::platform

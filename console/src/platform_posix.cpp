@@ -1,0 +1,159 @@
+// The platform seam on POSIX systems.
+#include "platform.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fenv.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace console::platform {
+
+namespace {
+
+constexpr int inputDescriptor = 0;
+constexpr int outputDescriptor = 1;
+constexpr int errorDescriptor = 2;
+
+bool outputIsCharacterDevice = true;
+bool inputIsTerminal = false;
+bool terminalLineFeedOwed = false;
+TrapHandler trapHandler = nullptr;
+
+// A descriptor that is not open counts as a character device, as a missing handle does.
+bool isCharacterDevice(int descriptor) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        return true;
+    }
+    return S_ISCHR(status.st_mode);
+}
+
+bool isOpen(int descriptor) { return fcntl(descriptor, F_GETFD) != -1; }
+
+int readOnce(unsigned char* buffer, int capacity) {
+    for (;;) {
+        const ssize_t count = read(inputDescriptor, buffer, static_cast<std::size_t>(capacity));
+        if (count >= 0) {
+            return static_cast<int>(count);
+        }
+        if (errno != EINTR) {
+            return readFailed;
+        }
+    }
+}
+
+// A terminal hands over a typed line ending in LF; the Windows console hands it over ending
+// in CR LF, at most 132 bytes a read. The line is given the console's shape so the line
+// rules come out the same on both: its LF becomes CR LF, and when that no longer fits the
+// block the LF follows in a read of its own.
+int readTerminalBlock(unsigned char* buffer) {
+    if (terminalLineFeedOwed) {
+        terminalLineFeedOwed = false;
+        buffer[0] = '\n';
+        return 1;
+    }
+    const int count = readOnce(buffer, blockCapacity);
+    if (count <= 0 || buffer[count - 1] != '\n') {
+        return count;
+    }
+    buffer[count - 1] = '\r';
+    if (count == blockCapacity) {
+        terminalLineFeedOwed = true;
+        return count;
+    }
+    buffer[count] = '\n';
+    return count + 1;
+}
+
+WriteOutcome failureKind(int descriptor, int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return WriteOutcome::diskFull;
+    case EACCES:
+    case EPERM:
+        return WriteOutcome::accessDenied;
+    case EBADF:
+        // Open but not for writing is a refusal; not open at all is a missing handle.
+        return isOpen(descriptor) ? WriteOutcome::accessDenied : WriteOutcome::otherFailure;
+    default:
+        return WriteOutcome::otherFailure;
+    }
+}
+
+MathErrorKind kindOfTrap(int code) {
+    switch (code) {
+    case FPE_FLTDIV:
+        return MathErrorKind::divideByZero;
+    case FPE_FLTOVF:
+        return MathErrorKind::overflow;
+    case FPE_FLTUND:
+        return MathErrorKind::underflow;
+    case FPE_FLTRES:
+        return MathErrorKind::inexact;
+    default:
+        return MathErrorKind::invalid;
+    }
+}
+
+void onFloatingPointSignal(int, siginfo_t* info, void*) {
+    const int code = info->si_code;
+    if (code == FPE_INTDIV || code == FPE_INTOVF || code == FPE_FLTSUB || code <= 0) {
+        // Not a floating-point trap: the system's default course applies when the faulting
+        // instruction runs again.
+        signal(SIGFPE, SIG_DFL);
+        return;
+    }
+    trapHandler(kindOfTrap(code));
+}
+
+} // namespace
+
+StandardClassification classifyStandardHandles() {
+    // A pipe with no reader must make a write fail, not end the process.
+    signal(SIGPIPE, SIG_IGN);
+    const StandardClassification handles{isCharacterDevice(inputDescriptor),
+                                         isCharacterDevice(outputDescriptor)};
+    outputIsCharacterDevice = handles.outputIsCharacterDevice;
+    inputIsTerminal = isatty(inputDescriptor) == 1;
+    return handles;
+}
+
+int readBlock(unsigned char* buffer) {
+    return inputIsTerminal ? readTerminalBlock(buffer) : readOnce(buffer, blockCapacity);
+}
+
+WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+    const int descriptor = stream == StandardStream::output ? outputDescriptor : errorDescriptor;
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t written = write(descriptor, bytes + done, count - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written == 0) {
+            const bool controlZ = stream == StandardStream::output && outputIsCharacterDevice &&
+                                  bytes[done] == 0x1A;
+            return controlZ ? WriteOutcome::otherFailure : WriteOutcome::diskFull;
+        } else if (errno != EINTR) {
+            return failureKind(descriptor, errno);
+        }
+    }
+    return WriteOutcome::written;
+}
+
+void exitProcess(int status) { _exit(status); }
+
+void enableFloatingPointTraps(TrapHandler handler) {
+    trapHandler = handler;
+    struct sigaction action {};
+    action.sa_sigaction = onFloatingPointSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, nullptr);
+    feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
+
+} // namespace console::platform

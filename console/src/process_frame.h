@@ -1,0 +1,17 @@
+// The process frame: start-up before the program's main routine, and the one way the
+// process ends, after a normal return and after every run-time error report.
+#pragma once
+
+namespace console {
+
+// Classifies the standard handles, sets up the "CON" channels, enables the floating-point
+// traps and puts every record of the layer at its start value.
+void startConsoleLayer();
+
+// Ends the line still open on standard output; does its work once per process.
+void endConsoleLayer();
+
+// endConsoleLayer, then process exit with status.
+[[noreturn]] void endProcess(int status);
+
+} // namespace console

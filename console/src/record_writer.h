@@ -1,0 +1,57 @@
+// RecordWriter: turns write statements into the bytes of standard output. A record's first
+// character is its control character: it is never shown, it picks the line advance written
+// in front of the record, and the record then leaves its line open.
+#pragma once
+
+#include "console/console.h"
+
+#include <cstdint>
+
+namespace console {
+
+constexpr int recordCapacity = 132;
+constexpr int freeFormLineWidth = 79;
+
+class RecordWriter {
+  public:
+    // Called once at start-up with the classification of the standard handles.
+    void reset(bool sharedWithInputConsole);
+
+    void startWrite(WriteForm form);
+    void putText(const char* text, std::int32_t length);
+    void addPendingBlanks(std::int32_t count);
+    void endRecord();
+    void putFreeFormText(const char* text, std::int32_t length);
+
+    // The free-form reader's side of a shared console line.
+    void beginRead();
+    void endInputLine();
+
+    // Program end: the line advance still owed to the last line.
+    void finishOutput();
+
+    bool lineOpen() const { return lineOpen_; }
+    bool sharedWithInput() const { return sharedWithInput_; }
+
+  private:
+    // The line advance sits in front of buffer, so a part and its advance leave in one write.
+    static constexpr int maximumAdvance = 6;
+
+    unsigned char* buffer() { return storage_ + maximumAdvance - 1; }
+    void handOverPart();
+    void writeLineAdvanceAlone(const char* bytes, int count);
+
+    unsigned char storage_[maximumAdvance - 1 + recordCapacity] = {};
+    int position_ = 0;
+    std::uint32_t column_ = 0;
+    std::int64_t pendingBlanks_ = 0;
+    std::int32_t freeFormRoom_ = freeFormLineWidth;
+    bool partlyWritten_ = false;
+    bool lineOpen_ = false;
+    bool sharedWithInput_ = false;
+};
+
+// The one record writer of standard output.
+extern RecordWriter recordWriter;
+
+} // namespace console

@@ -1,0 +1,80 @@
+// A test program linked with the layer. Each argument is one action, done in order:
+//   free             a free-form write statement with no item
+//   free:A|B|...     a free-form write statement with the character items A, B, ...
+//   record:R         one formatted record R, its first byte the control character
+//   read             a free-form read of one real item
+//   divzero, invalid, overflow   that floating-point exception in the program's arithmetic
+//   sleep            wait for a signal
+#include "console/console.h"
+#include "process_frame.h"
+#include "record_writer.h"
+
+#include <cfloat>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+int argumentCount = 0;
+char** arguments = nullptr;
+
+volatile double zero = 0.0;
+volatile double huge = DBL_MAX;
+volatile double sink = 0.0;
+
+bool startsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+void freeFormStatement(const char* items) {
+    console::startWrite(console::WriteForm::freeForm);
+    while (items != nullptr) {
+        const char* bar = std::strchr(items, '|');
+        const std::size_t length = bar != nullptr ? static_cast<std::size_t>(bar - items)
+                                                  : std::strlen(items);
+        console::putFreeFormText(items, static_cast<std::int32_t>(length));
+        items = bar != nullptr ? bar + 1 : nullptr;
+    }
+    console::endRecord();
+}
+
+void act(const char* action) {
+    if (std::strcmp(action, "free") == 0) {
+        freeFormStatement(nullptr);
+    } else if (startsWith(action, "free:")) {
+        freeFormStatement(action + 5);
+    } else if (startsWith(action, "record:")) {
+        console::startWrite(console::WriteForm::formatted);
+        console::recordWriter.putText(action + 7, static_cast<std::int32_t>(std::strlen(action + 7)));
+        console::endRecord();
+    } else if (std::strcmp(action, "read") == 0) {
+        float item = 0.0f;
+        console::beginFreeFormRead();
+        console::readRealItem(item);
+        console::endFreeFormRead();
+    } else if (std::strcmp(action, "divzero") == 0) {
+        sink = 1.0 / zero;
+    } else if (std::strcmp(action, "invalid") == 0) {
+        sink = zero / zero;
+    } else if (std::strcmp(action, "overflow") == 0) {
+        sink = huge * huge;
+    } else if (std::strcmp(action, "sleep") == 0) {
+        pause();
+    }
+}
+
+} // namespace
+
+int programMain() {
+    for (int index = 1; index < argumentCount; ++index) {
+        act(arguments[index]);
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    argumentCount = argc;
+    arguments = argv;
+    console::startConsoleLayer();
+    console::endProcess(programMain());
+}

@@ -1,0 +1,88 @@
+#include "fake_platform.h"
+
+#include "process_frame.h"
+
+#include <algorithm>
+
+namespace fake {
+
+namespace {
+Script currentScript;
+std::vector<WriteCall> calls;
+std::size_t nextRead = 0;
+int reads = 0;
+bool traps = false;
+} // namespace
+
+void reset(const Script& script) {
+    currentScript = script;
+    calls.clear();
+    nextRead = 0;
+    reads = 0;
+    traps = false;
+}
+
+const std::vector<WriteCall>& writeCalls() { return calls; }
+
+std::string written(StandardStream stream) {
+    std::string all;
+    for (const WriteCall& call : calls) {
+        if (call.stream == stream) {
+            all += call.bytes;
+        }
+    }
+    return all;
+}
+
+int readCalls() { return reads; }
+bool trapsEnabled() { return traps; }
+
+int runFramed(void (*body)(void*), void* context) {
+    try {
+        console::startConsoleLayer();
+        body(context);
+        console::endProcess(0);
+    } catch (const ProcessExit& exit) {
+        return exit.status;
+    }
+}
+
+} // namespace fake
+
+namespace console::platform {
+
+StandardClassification classifyStandardHandles() {
+    return {fake::currentScript.inputIsCharacterDevice,
+            fake::currentScript.outputIsCharacterDevice};
+}
+
+int readBlock(unsigned char* buffer) {
+    ++fake::reads;
+    if (fake::nextRead >= fake::currentScript.reads.size()) {
+        return 0;
+    }
+    const fake::ReadBlock& block = fake::currentScript.reads[fake::nextRead++];
+    if (block.failure) {
+        return readFailed;
+    }
+    const std::size_t count = std::min<std::size_t>(block.bytes.size(), blockCapacity);
+    std::copy_n(block.bytes.begin(), count, buffer);
+    return static_cast<int>(count);
+}
+
+WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+    const int index = static_cast<int>(fake::calls.size());
+    fake::calls.push_back({stream, std::string(reinterpret_cast<const char*>(bytes), count)});
+    for (const auto& [failingCall, outcome] : fake::currentScript.writeFailures) {
+        if (failingCall == index) {
+            return outcome;
+        }
+    }
+    return WriteOutcome::written;
+}
+
+void exitProcess(int status) { throw fake::ProcessExit{status}; }
+
+void enableFloatingPointTraps(TrapHandler) { fake::traps = true; }
+
+} // namespace console::platform

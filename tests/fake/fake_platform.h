@@ -1,0 +1,60 @@
+// A platform for the unit tests: scripted read blocks and write failures, a record of every
+// write call, and a process exit that unwinds back to the test.
+#pragma once
+
+#include "platform.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+using console::platform::StandardStream;
+using console::platform::WriteOutcome;
+
+struct WriteCall {
+    StandardStream stream;
+    std::string bytes;
+    bool operator==(const WriteCall&) const = default;
+};
+
+// Thrown by exitProcess; carries the exit status back to runProgram.
+struct ProcessExit {
+    int status;
+};
+
+// Scripted read results: bytes, or readFailed when failure is set.
+struct ReadBlock {
+    std::string bytes;
+    bool failure = false;
+};
+
+struct Script {
+    bool inputIsCharacterDevice = false;
+    bool outputIsCharacterDevice = false;
+    std::vector<ReadBlock> reads;                            // after the last: end of file
+    std::vector<std::pair<int, WriteOutcome>> writeFailures; // by index of the write call
+};
+
+// Installs script and clears what the previous run recorded.
+void reset(const Script& script);
+
+const std::vector<WriteCall>& writeCalls();
+// All bytes written to stream, calls concatenated.
+std::string written(StandardStream stream);
+int readCalls();
+bool trapsEnabled();
+
+// Frames body as a process: console::startConsoleLayer, body, console::endProcess(0); gives
+// the exit status. body runs between start-up and end like a program's main routine.
+template <class Body> int runProgram(const Script& script, Body body);
+
+int runFramed(void (*body)(void*), void* context);
+
+template <class Body> int runProgram(const Script& script, Body body) {
+    reset(script);
+    return runFramed([](void* context) { (*static_cast<Body*>(context))(); }, &body);
+}
+
+} // namespace fake
