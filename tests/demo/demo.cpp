@@ -4,14 +4,12 @@
 //   record:R         one formatted record R, its first byte the control character
 //   read             a free-form read of one real item
 //   divzero, invalid, overflow   that floating-point exception in the program's arithmetic
-//   sleep            wait for a signal
 #include "console/console.h"
 #include "process_frame.h"
 #include "record_writer.h"
 
 #include <cfloat>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -58,8 +56,6 @@ void act(const char* action) {
         sink = zero / zero;
     } else if (std::strcmp(action, "overflow") == 0) {
         sink = huge * huge;
-    } else if (std::strcmp(action, "sleep") == 0) {
-        pause();
     }
 }
 
