@@ -1,1 +1,123 @@
-print("ok")
+"""The process frame and the record writer, end to end, through the demo program."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import unittest
+
+import e2e_lib
+from e2e_lib import CRLF, report, math_report
+
+demo = None
+
+PROMPT = "free:uneti broj poena"
+DISK_FULL = report(6422, "write", "no space left on device")
+ACCESS_DENIED = report(6421, "write", "access denied")
+
+
+def set_demo(program):
+    global demo
+    demo = program
+
+
+class ControlCharacters(unittest.TestCase):
+    def test_line_advances_in_one_stream(self):
+        actions = ["record: a", "record:0b", "record:1c", "record:+d", "record:Xe", "free"]
+        expected = b"a" + b"\r\n\r\nb" + b"\r\n\f\r \rc" + b"\rd" + b"\r\ne" + CRLF + CRLF
+        result = demo.run(actions, stdout="file")
+        self.assertEqual((result.stdout, result.stderr, result.status), (expected, b"", 0))
+
+    def test_first_record_zero_starts_with_empty_line(self):
+        result = demo.run(["record:0a"], stdout="pipe")
+        self.assertEqual(result.stdout, b"\r\na\r\n")
+
+    def test_nothing_written_writes_nothing_at_end(self):
+        result = demo.run([], stdout="file")
+        self.assertEqual((result.stdout, result.stderr, result.status), (b"", b"", 0))
+
+
+class StandardOutputKinds(unittest.TestCase):
+    ACTIONS = [PROMPT, "free:second line"]
+    BYTES = b"uneti broj poena\r\nsecond line\r\n"
+
+    def test_table(self):
+        rows = [
+            # stdin, stdout, stderr, expected stdout, expected stderr, status
+            ("null", "file", "pipe", self.BYTES, b"", 0),
+            ("null", "pipe", "pipe", self.BYTES, b"", 0),
+            ("pty", "pty", "pipe", self.BYTES, b"", 0),
+            ("null", "pty", "pipe", self.BYTES, b"", 0),
+            ("null", "null", "pipe", b"", b"", 0),
+            ("null", "full", "pipe", b"", DISK_FULL, 1),
+            ("null", "full", "file", b"", DISK_FULL, 1),
+            ("null", "full", "closed", b"", b"", 1),
+            ("null", "readonly", "pipe", b"", ACCESS_DENIED, 1),
+            ("null", "broken", "pipe", b"", b"", 0),
+        ]
+        if not e2e_lib.under_wine(demo):
+            rows += [
+                ("null", "closed", "pipe", b"", b"", 0),
+                ("closed", "file", "pipe", self.BYTES, b"", 0),
+            ]
+        for stdin, stdout, stderr, out, err, status in rows:
+            with self.subTest(stdin=stdin, stdout=stdout, stderr=stderr):
+                result = demo.run(self.ACTIONS, stdin=stdin, stdout=stdout, stderr=stderr)
+                self.assertEqual((result.stdout, result.stderr, result.status),
+                                 (out, err, status))
+
+
+class MathErrors(unittest.TestCase):
+    def test_each_trap_is_reported_after_the_records_written(self):
+        rows = [
+            ("divzero", math_report(6103, "divide by zero")),
+            ("invalid", math_report(6101, "invalid")),
+            ("overflow", math_report(6104, "overflow")),
+        ]
+        for action, expected in rows:
+            with self.subTest(action=action):
+                result = demo.run([PROMPT, action, "free:never"], stdout="file")
+                self.assertEqual((result.stdout, result.stderr, result.status),
+                                 (b"uneti broj poena\r\n", expected, 1))
+
+
+class Interrupt(unittest.TestCase):
+    def setUp(self):
+        if e2e_lib.under_wine(demo):
+            self.skipTest("POSIX signals")
+
+    def test_sigint_while_reading_ends_with_no_report_and_no_final_line_advance(self):
+        process, terminal = demo.start_on_terminal([PROMPT, "read"])
+        # The prompt, then the line advance of the read beginning on the shared console.
+        terminal.wait_for(b"uneti broj poena\r\n")
+        os.killpg(process.pid, signal.SIGINT)
+        stderr = process.communicate(timeout=10)[1]
+        while terminal.pump(0.1):
+            pass
+        self.assertEqual((bytes(terminal.output), stderr, process.returncode),
+                         (b"uneti broj poena\r\n", b"", -signal.SIGINT))
+
+
+@unittest.skipUnless(shutil.which("strace"), "strace is not installed")
+class SystemCalls(unittest.TestCase):
+    def test_one_write_per_record_and_one_for_the_final_line_advance(self):
+        if e2e_lib.under_wine(demo):
+            self.skipTest("counts POSIX system calls")
+        with tempfile.TemporaryDirectory() as scratch:
+            trace = os.path.join(scratch, "trace")
+            long_record = "record: " + "x" * 199
+            command = ["strace", "-f", "-qq", "-e", "trace=write", "-o", trace]
+            completed = subprocess.run(command + demo.argv(["record: a", "record: b", long_record]),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            if completed.returncode != 0:
+                self.skipTest("strace cannot trace here")
+            with open(trace) as handle:
+                writes = [line for line in handle if "write(" in line]
+        # Two records, the long one in two parts, then the final CR LF.
+        self.assertEqual(len(writes), 5, writes)
+
+
+if __name__ == "__main__":
+    e2e_lib.main(__doc__, demo=set_demo)
