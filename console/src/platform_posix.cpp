@@ -30,7 +30,9 @@ bool isCharacterDevice(int descriptor) {
     return S_ISCHR(status.st_mode);
 }
 
-bool isOpen(int descriptor) { return fcntl(descriptor, F_GETFD) != -1; }
+bool isOpen(int descriptor) {
+    return fcntl(descriptor, F_GETFD) != -1;
+}
 
 int readOnce(unsigned char* buffer, int capacity) {
     for (;;) {
@@ -133,8 +135,8 @@ WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::
         if (written > 0) {
             done += static_cast<std::size_t>(written);
         } else if (written == 0) {
-            const bool controlZ = stream == StandardStream::output && outputIsCharacterDevice &&
-                                  bytes[done] == 0x1A;
+            const bool controlZ =
+                stream == StandardStream::output && outputIsCharacterDevice && bytes[done] == 0x1A;
             return controlZ ? WriteOutcome::otherFailure : WriteOutcome::diskFull;
         } else if (errno != EINTR) {
             return failureKind(descriptor, errno);
@@ -143,7 +145,9 @@ WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::
     return WriteOutcome::written;
 }
 
-void exitProcess(int status) { _exit(status); }
+void exitProcess(int status) {
+    _exit(status);
+}
 
 void enableFloatingPointTraps(TrapHandler handler) {
     trapHandler = handler;

@@ -72,20 +72,19 @@ void RecordWriter::handOverPart() {
         start = advanceStart;
         count = advanceLength + count - 1;
         partlyWritten_ = true;
-        // The line now shows text, so program end owes it an advance even if this record
-        // never ends.
-        lineOpen_ = true;
     }
     position_ = 0;
-    if (count == 0) {
-        return;
+    if (count > 0) {
+        const platform::WriteOutcome outcome =
+            platform::writeBytes(platform::StandardStream::output, start, count);
+        // A failed line advance is ignored; only a write carrying record bytes can fail.
+        if (count > advanceLength) {
+            checkRecordWrite(outcome);
+        }
     }
-    const platform::WriteOutcome outcome =
-        platform::writeBytes(platform::StandardStream::output, start, count);
-    // A failed line advance is ignored; only a write carrying record bytes can fail.
-    if (count > advanceLength) {
-        checkRecordWrite(outcome);
-    }
+    // The line now shows this record, so program end owes it an advance even if the record
+    // never ends (a statement that fails after handing over the first part of a long one).
+    lineOpen_ = true;
 }
 
 void RecordWriter::putText(const char* text, std::int32_t length) {

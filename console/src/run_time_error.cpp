@@ -26,7 +26,8 @@ const RunTimeErrorText runTimeErrorTexts[] = {
     {fault::endOfFile, StatementKind::read, "end of file encountered"},
     {fault::repeatCountNotPositive, StatementKind::read, "repeat count is not positive"},
     {fault::secondRepeatCount, StatementKind::read, "more than one repeat count in a value"},
-    {fault::quotedValueForReal, StatementKind::read, "quoted or parenthesized value for a real item"},
+    {fault::quotedValueForReal, StatementKind::read,
+     "quoted or parenthesized value for a real item"},
     {fault::noStorageForFormat, StatementKind::none, "no storage for the parsed format text"},
     {fault::tooManyWriteValues, StatementKind::write, "too many values in one write statement"},
     {fault::widthMissing, StatementKind::write, "width missing in format text"},
@@ -78,8 +79,7 @@ class Report {
         length_ += count;
     }
     void addNumber(char letter, int number) {
-        const char digits[] = {letter,
-                               static_cast<char>('0' + number / 1000 % 10),
+        const char digits[] = {letter, static_cast<char>('0' + number / 1000 % 10),
                                static_cast<char>('0' + number / 100 % 10),
                                static_cast<char>('0' + number / 10 % 10),
                                static_cast<char>('0' + number % 10)};

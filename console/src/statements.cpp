@@ -7,11 +7,15 @@
 
 namespace console {
 
-void startWrite(WriteForm form) { recordWriter.startWrite(form); }
+void startWrite(WriteForm form) {
+    recordWriter.startWrite(form);
+}
 void putFreeFormText(const char* text, std::int32_t length) {
     recordWriter.putFreeFormText(text, length);
 }
-void endRecord() { recordWriter.endRecord(); }
+void endRecord() {
+    recordWriter.endRecord();
+}
 
 void beginFormattedWrite(const char* formatText, std::int32_t length) {
     formattedWrite.begin(formatText, length);
@@ -19,12 +23,24 @@ void beginFormattedWrite(const char* formatText, std::int32_t length) {
 void writeCharacterItem(const char* bytes, std::int32_t length) {
     formattedWrite.addCharacter(bytes, length);
 }
-void writeIntegerItem(std::int32_t value) { formattedWrite.addInteger(value); }
-void writeLogicalItem(std::int32_t value) { formattedWrite.addLogical(value); }
-void endFormattedWrite() { formattedWrite.end(); }
+void writeIntegerItem(std::int32_t value) {
+    formattedWrite.addInteger(value);
+}
+void writeLogicalItem(std::int32_t value) {
+    formattedWrite.addLogical(value);
+}
+void endFormattedWrite() {
+    formattedWrite.end();
+}
 
-void beginFreeFormRead() { freeFormReader.beginFreeFormRead(); }
-void readRealItem(float& item) { freeFormReader.readRealItem(item); }
-void endFreeFormRead() { freeFormReader.endFreeFormRead(); }
+void beginFreeFormRead() {
+    freeFormReader.beginFreeFormRead();
+}
+void readRealItem(float& item) {
+    freeFormReader.readRealItem(item);
+}
+void endFreeFormRead() {
+    freeFormReader.endFreeFormRead();
+}
 
 } // namespace console

@@ -28,8 +28,8 @@ void freeFormStatement(const char* items) {
     console::startWrite(console::WriteForm::freeForm);
     while (items != nullptr) {
         const char* bar = std::strchr(items, '|');
-        const std::size_t length = bar != nullptr ? static_cast<std::size_t>(bar - items)
-                                                  : std::strlen(items);
+        const std::size_t length =
+            bar != nullptr ? static_cast<std::size_t>(bar - items) : std::strlen(items);
         console::putFreeFormText(items, static_cast<std::int32_t>(length));
         items = bar != nullptr ? bar + 1 : nullptr;
     }
@@ -43,7 +43,8 @@ void act(const char* action) {
         freeFormStatement(action + 5);
     } else if (startsWith(action, "record:")) {
         console::startWrite(console::WriteForm::formatted);
-        console::recordWriter.putText(action + 7, static_cast<std::int32_t>(std::strlen(action + 7)));
+        console::recordWriter.putText(action + 7,
+                                      static_cast<std::int32_t>(std::strlen(action + 7)));
         console::endRecord();
     } else if (std::strcmp(action, "read") == 0) {
         float item = 0.0f;

@@ -22,7 +22,9 @@ void reset(const Script& script) {
     traps = false;
 }
 
-const std::vector<WriteCall>& writeCalls() { return calls; }
+const std::vector<WriteCall>& writeCalls() {
+    return calls;
+}
 
 std::string written(StandardStream stream) {
     std::string all;
@@ -34,8 +36,12 @@ std::string written(StandardStream stream) {
     return all;
 }
 
-int readCalls() { return reads; }
-bool trapsEnabled() { return traps; }
+int readCalls() {
+    return reads;
+}
+bool trapsEnabled() {
+    return traps;
+}
 
 int runFramed(void (*body)(void*), void* context) {
     try {
@@ -81,8 +87,12 @@ WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::
     return WriteOutcome::written;
 }
 
-void exitProcess(int status) { throw fake::ProcessExit{status}; }
+void exitProcess(int status) {
+    throw fake::ProcessExit{status};
+}
 
-void enableFloatingPointTraps(TrapHandler) { fake::traps = true; }
+void enableFloatingPointTraps(TrapHandler) {
+    fake::traps = true;
+}
 
 } // namespace console::platform

@@ -1,4 +1,227 @@
-#include "record_writer.h"
+// The record writer over the fake platform: line advances, long records, free-form
+// placement, the shared console line and write failures.
 #include "fake_platform.h"
+#include "record_writer.h"
+#include "run_time_error.h"
+
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) { SUCCEED(); }
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using console::recordWriter;
+using console::WriteForm;
+using fake::Script;
+using fake::StandardStream;
+using fake::WriteOutcome;
+
+std::vector<std::string> outputCalls() {
+    std::vector<std::string> calls;
+    for (const fake::WriteCall& call : fake::writeCalls()) {
+        if (call.stream == StandardStream::output) {
+            calls.push_back(call.bytes);
+        }
+    }
+    return calls;
+}
+
+void formattedRecord(const std::string& record) {
+    recordWriter.startWrite(WriteForm::formatted);
+    recordWriter.putText(record.data(), static_cast<std::int32_t>(record.size()));
+    recordWriter.endRecord();
+}
+
+void freeFormStatement(const std::vector<std::string>& values) {
+    recordWriter.startWrite(WriteForm::freeForm);
+    for (const std::string& value : values) {
+        recordWriter.putFreeFormText(value.data(), static_cast<std::int32_t>(value.size()));
+    }
+    recordWriter.endRecord();
+}
+
+struct ControlCharacterCase {
+    char control;
+    std::string advanceAtStart;  // the first output of the program
+    std::string advanceOpenLine; // after a record left its line open
+};
+
+TEST(RecordWriter, ControlCharacterPicksTheLineAdvanceInBothLineStates) {
+    const ControlCharacterCase cases[] = {
+        {' ', "", "\r\n"}, {'0', "\r\n", "\r\n\r\n"}, {'1', "\r\n\f\r \r", "\r\n\f\r \r"},
+        {'+', "\r", "\r"}, {'A', "", "\r\n"},         {'9', "", "\r\n"},
+    };
+    for (const ControlCharacterCase& c : cases) {
+        SCOPED_TRACE(std::string("control character ") + c.control);
+        const std::string record = std::string(1, c.control) + "xy";
+        EXPECT_EQ(fake::runProgram({}, [&] { formattedRecord(record); }), 0);
+        EXPECT_EQ(outputCalls(), (std::vector<std::string>{c.advanceAtStart + "xy", "\r\n"}));
+
+        EXPECT_EQ(fake::runProgram({},
+                                   [&] {
+                                       formattedRecord(" a");
+                                       formattedRecord(record);
+                                   }),
+                  0);
+        EXPECT_EQ(outputCalls(), (std::vector<std::string>{"a", c.advanceOpenLine + "xy", "\r\n"}));
+    }
+}
+
+TEST(RecordWriter, LongRecordIsOneLineHandedOverInParts) {
+    const std::string text(199, 'x');
+    fake::runProgram({}, [&] {
+        formattedRecord(" a");
+        formattedRecord(" " + text);
+    });
+    EXPECT_EQ(outputCalls(), (std::vector<std::string>{"a", "\r\n" + text.substr(0, 131),
+                                                       text.substr(131), "\r\n"}));
+}
+
+TEST(RecordWriter, RecordOfExactlyTheBufferIsOneWrite) {
+    const std::string text(131, 'x');
+    fake::runProgram({}, [&] { formattedRecord(" " + text); });
+    EXPECT_EQ(outputCalls(), (std::vector<std::string>{text, "\r\n"}));
+}
+
+TEST(RecordWriter, PendingBlanksReachTheRecordOnlyWhenTextFollows) {
+    fake::runProgram({}, [] {
+        recordWriter.startWrite(WriteForm::formatted);
+        recordWriter.putText(" x", 2);
+        recordWriter.addPendingBlanks(3);
+        recordWriter.endRecord();
+        recordWriter.startWrite(WriteForm::formatted);
+        recordWriter.addPendingBlanks(2);
+        recordWriter.putText("", 0);
+        recordWriter.endRecord();
+    });
+    EXPECT_EQ(outputCalls(), (std::vector<std::string>{"x", "\r\n ", "\r\n"}));
+}
+
+struct FreeFormCase {
+    const char* name;
+    std::vector<std::string> values;
+    std::vector<std::string> calls;
+};
+
+TEST(RecordWriter, FreeFormValuesShareSeventyNineColumns) {
+    const std::string a78(78, 'a'), a79(79, 'a'), a100(100, 'a'), a16(16, 'a'), b70(70, 'b');
+    const FreeFormCase cases[] = {
+        {"78 characters fill one line", {a78}, {a78, "\r\n"}},
+        {"79 characters leave an empty line", {a79}, {a79, "\r\n", "\r\n"}},
+        {"100 characters make 79 and 21", {a100}, {a79, "\r\n" + a100.substr(79), "\r\n"}},
+        {"16 then 70 make 79 and 7",
+         {a16, b70},
+         {a16 + b70.substr(0, 63), "\r\n" + b70.substr(63), "\r\n"}},
+        {"an empty value is an empty record", {""}, {"\r\n"}},
+        {"no value is an empty record", {}, {"\r\n"}},
+        {"trailing blanks are kept", {"ab  ", "c"}, {"ab  c", "\r\n"}},
+    };
+    for (const FreeFormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::runProgram({}, [&] { freeFormStatement(c.values); });
+        EXPECT_EQ(outputCalls(), c.calls);
+    }
+}
+
+TEST(RecordWriter, EmptyFreeFormStatementAfterAnOpenLineEndsIt) {
+    fake::runProgram({}, [] {
+        freeFormStatement({"uneti broj poena"});
+        freeFormStatement({});
+    });
+    EXPECT_EQ(outputCalls(), (std::vector<std::string>{"uneti broj poena", "\r\n", "\r\n"}));
+}
+
+struct ReadCase {
+    const char* name;
+    bool inputConsole;
+    bool outputConsole;
+    bool lineFinished; // else the read fails before it finishes a line
+    std::vector<std::string> calls;
+};
+
+TEST(RecordWriter, ReadOnASharedConsoleClosesThePromptLine) {
+    const ReadCase cases[] = {
+        {"shared, line finished", true, true, true, {"prompt", "\r\n", "answer", "\r\n"}},
+        {"shared, no line finished", true, true, false, {"prompt", "\r\n", "\r\n"}},
+        {"input redirected", false, true, true, {"prompt", "\r\nanswer", "\r\n"}},
+        {"output redirected", true, false, true, {"prompt", "\r\nanswer", "\r\n"}},
+        {"output redirected, no line finished", true, false, false, {"prompt", "\r\n"}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = fake::runProgram({c.inputConsole, c.outputConsole, {}, {}}, [&] {
+            freeFormStatement({"prompt"});
+            recordWriter.beginRead();
+            if (!c.lineFinished) {
+                console::raiseRunTimeError(console::fault::endOfFile, console::StatementKind::read);
+            }
+            recordWriter.endInputLine();
+            freeFormStatement({"answer"});
+        });
+        EXPECT_EQ(status, c.lineFinished ? 0 : 1);
+        EXPECT_EQ(outputCalls(), c.calls);
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    int failingCall; // index among all write calls
+    WriteOutcome outcome;
+    std::string output; // what reached standard output (failed calls excluded)
+    std::string error;
+    int status;
+};
+
+TEST(RecordWriter, WriteFailuresEndTheProgramOrAreIgnoredByKind) {
+    const std::string diskFull =
+        "\r\nrun-time error F6422: WRITE(CON)\r\n- no space left on device\r\n";
+    const std::string denied = "\r\nrun-time error F6421: WRITE(CON)\r\n- access denied\r\n";
+    // Three records " a", " b", and an empty one, then the final line advance: calls 0 to 3.
+    const FailureCase cases[] = {
+        {"no failure", -1, WriteOutcome::written, "a\r\nb\r\n\r\n", "", 0},
+        {"disk full on the first record", 0, WriteOutcome::diskFull, "", diskFull, 1},
+        {"disk full on the second record", 1, WriteOutcome::diskFull, "a\r\n", diskFull, 1},
+        {"access denied on the second record", 1, WriteOutcome::accessDenied, "a\r\n", denied, 1},
+        {"other failure is ignored", 1, WriteOutcome::otherFailure, "a\r\n\r\n", "", 0},
+        {"failed empty record (a line advance) is ignored", 2, WriteOutcome::diskFull, "a\r\nb\r\n",
+         "", 0},
+        {"failed final line advance is ignored", 3, WriteOutcome::diskFull, "a\r\nb\r\n", "", 0},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script;
+        if (c.failingCall >= 0) {
+            script.writeFailures = {{c.failingCall, c.outcome}};
+        }
+        const int status = fake::runProgram(script, [] {
+            formattedRecord(" a");
+            formattedRecord(" b");
+            formattedRecord("");
+        });
+        std::string output;
+        const std::vector<fake::WriteCall>& calls = fake::writeCalls();
+        for (std::size_t index = 0; index < calls.size(); ++index) {
+            if (calls[index].stream == StandardStream::output &&
+                static_cast<int>(index) != c.failingCall) {
+                output += calls[index].bytes;
+            }
+        }
+        EXPECT_EQ(output, c.output);
+        EXPECT_EQ(fake::written(StandardStream::error), c.error);
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+TEST(RecordWriter, ReportPrecedesTheFinalLineAdvance) {
+    fake::runProgram({{}, {}, {}, {{1, WriteOutcome::diskFull}}}, [] {
+        formattedRecord(" a");
+        formattedRecord(" b");
+    });
+    const std::vector<fake::WriteCall>& calls = fake::writeCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[2].stream, StandardStream::error);
+    EXPECT_EQ(calls[3], (fake::WriteCall{StandardStream::output, "\r\n"}));
+}
+
+} // namespace
