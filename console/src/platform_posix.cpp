@@ -40,6 +40,9 @@ int readOnce(unsigned char* buffer, int capacity) {
         if (count >= 0) {
             return static_cast<int>(count);
         }
+        if (errno == EBADF && !isOpen(inputDescriptor)) {
+            return 0; // no standard input at all reads as an empty one
+        }
         if (errno != EINTR) {
             return readFailed;
         }

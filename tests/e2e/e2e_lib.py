@@ -1,6 +1,6 @@
 """Runs a real program with its standard streams on real devices and collects what it wrote.
 
-Standard input kinds:  file, pipe, pty, null, closed
+Standard input kinds:  file, pipe, pty, null, closed, directory (a read from it fails)
 Standard output kinds: file, pipe, pty, null, full, closed, broken (a pipe with no reader),
                        readonly (a file opened only for reading)
 Standard error kinds:  pipe (captured), file (captured), closed
@@ -155,6 +155,8 @@ def _run(argv, stdin, stdout, stderr, input, typed, timeout):
             in_fd = terminal.slave
         elif stdin == "null":
             in_fd = keep(os.open(os.devnull, os.O_RDONLY))
+        elif stdin == "directory":
+            in_fd = keep(os.open(scratch, os.O_RDONLY))
         elif stdin != "closed":
             raise ValueError(stdin)
 
