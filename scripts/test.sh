@@ -13,6 +13,13 @@ for compiler in g++ clang++; do
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 done
 
+echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+dir="build/test-sanitizers"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DCONSOLE_SANITIZE=ON >/dev/null
+cmake --build "$dir" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+
 echo "== formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
