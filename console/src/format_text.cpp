@@ -1,0 +1,309 @@
+#include "format_text.h"
+
+#include "record_writer.h"
+#include "run_time_error.h"
+
+namespace console {
+
+namespace {
+
+FormatText parsedText;
+
+constexpr std::int64_t largestNumber = 2147483647;
+
+bool isDigit(int byte) {
+    return byte >= '0' && byte <= '9';
+}
+
+int lowerCase(int byte) {
+    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+}
+
+// The length of a NUL-terminated text, no longer than any length a caller could pass.
+std::int64_t terminatedLength(const char* text) {
+    std::int64_t length = 0;
+    while (length < largestNumber && text[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+// Reads one format text into parsedText, item by item; the first error ends it as a fault.
+class FormatParser {
+  public:
+    FormatParser(const char* text, std::int64_t length) : text_(text), length_(length) {}
+
+    void parse();
+
+  private:
+    // The next byte that is not a blank or TAB, left unread; -1 at the end of the text.
+    int current();
+    // Reads a number whose first digit is current(). False when it exceeds largestNumber.
+    bool readNumber(std::int32_t& value);
+    FormatItem& addItem(FormatItemKind kind);
+    void addFault(int number);
+    // The item after an optional count; false when parsing has ended.
+    bool parseItem(bool hasCount, std::int32_t count);
+    bool parseEdit(FormatItemKind kind, std::int32_t repetitions);
+    bool parseLiteral(char delimiter);
+
+    const char* text_;
+    std::int64_t length_;
+    std::int64_t at_ = 0;
+};
+
+int FormatParser::current() {
+    while (at_ < length_ && (text_[at_] == ' ' || text_[at_] == '\t')) {
+        ++at_;
+    }
+    return at_ < length_ ? static_cast<unsigned char>(text_[at_]) : -1;
+}
+
+// Every digit counts, blanks between them are ignored; once the value is too large the
+// rest of the digits are still read so that parsing resumes after the number.
+bool FormatParser::readNumber(std::int32_t& value) {
+    std::int64_t number = 0;
+    for (int byte = current(); isDigit(byte); byte = current()) {
+        if (number <= largestNumber) {
+            number = number * 10 + (byte - '0');
+        }
+        ++at_;
+    }
+    if (number > largestNumber) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(number);
+    return true;
+}
+
+FormatItem& FormatParser::addItem(FormatItemKind kind) {
+    if (parsedText.itemCount == formatItemCapacity) {
+        raiseRunTimeError(fault::noStorageForFormat, StatementKind::none);
+    }
+    FormatItem& item = parsedText.items[parsedText.itemCount++];
+    item = FormatItem{};
+    item.kind = kind;
+    if (isValueItem(item)) {
+        parsedText.hasValueItem = true;
+    }
+    return item;
+}
+
+void FormatParser::addFault(int number) {
+    addItem(FormatItemKind::fault).faultNumber = number;
+}
+
+void FormatParser::parse() {
+    parsedText.itemCount = 0;
+    parsedText.hasValueItem = false;
+    if (current() != '(') {
+        addFault(fault::noOpeningParenthesis);
+        return;
+    }
+    ++at_;
+    for (;;) {
+        std::int32_t count = 1;
+        const bool hasCount = isDigit(current());
+        if (hasCount && !readNumber(count)) {
+            addFault(fault::numberTooLarge);
+            return;
+        }
+        if (!parseItem(hasCount, count)) {
+            return;
+        }
+        if (current() == ',') {
+            ++at_;
+        }
+    }
+}
+
+bool FormatParser::parseItem(bool hasCount, std::int32_t count) {
+    const int byte = current();
+    switch (lowerCase(byte)) {
+    case 'x':
+        ++at_;
+        addItem(FormatItemKind::skip).count = count;
+        return true;
+    case 'a':
+        return parseEdit(FormatItemKind::aEdit, count);
+    case 'i':
+        return parseEdit(FormatItemKind::iEdit, count);
+    case 'l':
+        return parseEdit(FormatItemKind::lEdit, count);
+    case '/':
+        ++at_;
+        addItem(FormatItemKind::recordBreak).count = count;
+        return true;
+    default:
+        break;
+    }
+    if (hasCount) {
+        addFault(fault::countBeforeNonRepeatable);
+        return false;
+    }
+    if (byte == '\'' || byte == '"') {
+        return parseLiteral(static_cast<char>(byte));
+    }
+    if (byte == ')') {
+        addItem(FormatItemKind::end);
+        return false;
+    }
+    addFault(byte < 0 ? fault::formatTextUnterminated : fault::unexpectedFormatCharacter);
+    return false;
+}
+
+// A, I or L at current(), with its width and, for I, the minimum digits.
+bool FormatParser::parseEdit(FormatItemKind kind, std::int32_t repetitions) {
+    ++at_;
+    std::int32_t width = 0;
+    std::int32_t minimumDigits = 1;
+    if (!isDigit(current())) {
+        if (kind != FormatItemKind::aEdit) {
+            addFault(fault::widthMissing);
+            return false;
+        }
+    } else if (!readNumber(width)) {
+        addFault(fault::numberTooLarge);
+        return false;
+    }
+    if (kind == FormatItemKind::iEdit && current() == '.') {
+        ++at_;
+        if (!isDigit(current())) {
+            addFault(fault::widthMissing);
+            return false;
+        }
+        if (!readNumber(minimumDigits)) {
+            addFault(fault::numberTooLarge);
+            return false;
+        }
+        if (minimumDigits > width) {
+            addFault(fault::minimumDigitsExceedWidth);
+            return false;
+        }
+    }
+    FormatItem& item = addItem(kind);
+    item.count = repetitions;
+    item.width = width;
+    item.minimumDigits = minimumDigits;
+    return true;
+}
+
+// The literal runs to the first delimiter not followed by another one; it must close before
+// the last byte of the text, since the closing parenthesis is still to come.
+bool FormatParser::parseLiteral(char delimiter) {
+    const std::int64_t start = at_ + 1;
+    std::int64_t at = start;
+    while (at < length_ - 1) {
+        if (text_[at] == delimiter) {
+            if (text_[at + 1] != delimiter) {
+                FormatItem& item = addItem(FormatItemKind::literal);
+                item.text = text_ + start;
+                item.textLength = static_cast<std::int32_t>(at - start);
+                item.delimiter = delimiter;
+                at_ = at + 1;
+                return true;
+            }
+            ++at; // the first of a doubled delimiter
+        }
+        ++at;
+    }
+    addFault(fault::formatTextUnterminated);
+    return false;
+}
+
+} // namespace
+
+const FormatText& parseFormatText(const char* text, std::int32_t length) {
+    std::int64_t bytes = length;
+    if (text == nullptr || length < -1) {
+        bytes = 0;
+    } else if (length == -1) {
+        bytes = terminatedLength(text);
+    }
+    FormatParser(text, bytes).parse();
+    return parsedText;
+}
+
+void FormatWalk::start(const FormatText& text) {
+    text_ = &text;
+    position_ = 0;
+    inUse_ = nullptr;
+    repetitionsLeft_ = 0;
+}
+
+// Literals, skips, record breaks and faults: what the walk does on its way to a value item.
+void FormatWalk::perform(const FormatItem& item) {
+    switch (item.kind) {
+    case FormatItemKind::literal: {
+        // Each doubled delimiter ends a piece with one delimiter; the last piece is put
+        // even when empty, so pending blanks reach the record.
+        std::int32_t start = 0;
+        for (std::int32_t at = 0; at < item.textLength; ++at) {
+            if (item.text[at] == item.delimiter) {
+                recordWriter.putText(item.text + start, at + 1 - start);
+                ++at; // its second delimiter
+                start = at + 1;
+            }
+        }
+        recordWriter.putText(item.text + start, item.textLength - start);
+        break;
+    }
+    case FormatItemKind::skip:
+        recordWriter.addPendingBlanks(item.count);
+        break;
+    case FormatItemKind::recordBreak: {
+        const std::int32_t ends = item.count > 1 ? item.count : 1;
+        for (std::int32_t ended = 0; ended < ends; ++ended) {
+            recordWriter.endRecord();
+        }
+        break;
+    }
+    case FormatItemKind::fault:
+        raiseRunTimeError(item.faultNumber, StatementKind::write);
+    default: // value items and the end item are the caller's
+        break;
+    }
+}
+
+const FormatItem* FormatWalk::nextValueItem() {
+    if (repetitionsLeft_ > 0) {
+        --repetitionsLeft_;
+        return inUse_;
+    }
+    for (;;) {
+        const FormatItem& item = text_->items[position_];
+        if (isValueItem(item)) {
+            ++position_;
+            inUse_ = &item;
+            repetitionsLeft_ = item.count > 1 ? item.count - 1 : 0;
+            return inUse_;
+        }
+        if (item.kind == FormatItemKind::end) {
+            if (!text_->hasValueItem) {
+                return nullptr;
+            }
+            // The whole text again, in a new record.
+            recordWriter.endRecord();
+            position_ = 0;
+            continue;
+        }
+        perform(item);
+        ++position_;
+    }
+}
+
+void FormatWalk::finish() {
+    if (repetitionsLeft_ == 0) {
+        for (;;) {
+            const FormatItem& item = text_->items[position_];
+            if (isValueItem(item) || item.kind == FormatItemKind::end) {
+                break;
+            }
+            perform(item);
+            ++position_;
+        }
+    }
+    recordWriter.endRecord();
+}
+
+} // namespace console

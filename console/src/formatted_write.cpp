@@ -1,13 +1,83 @@
 #include "formatted_write.h"
 
+#include "output_editing.h"
+#include "record_writer.h"
+#include "run_time_error.h"
+
+#include <cstring>
+
 namespace console {
 
 FormattedWrite formattedWrite;
 
-void FormattedWrite::begin(const char*, std::int32_t) {}
-void FormattedWrite::addCharacter(const char*, std::int32_t) {}
-void FormattedWrite::addInteger(std::int32_t) {}
-void FormattedWrite::addLogical(std::int32_t) {}
-void FormattedWrite::end() {}
+void FormattedWrite::begin(const char* formatText, std::int32_t length) {
+    open_ = true;
+    valueCount_ = 0;
+    charactersUsed_ = 0;
+    recordWriter.startWrite(WriteForm::formatted);
+    format_ = &parseFormatText(formatText, length);
+}
+
+FormattedWrite::Value& FormattedWrite::addValue(ValueKind kind) {
+    if (valueCount_ == writeValueCapacity) {
+        raiseRunTimeError(fault::tooManyWriteValues, StatementKind::write);
+    }
+    Value& value = values_[valueCount_++];
+    value = Value{kind, 0, 0, 0};
+    return value;
+}
+
+void FormattedWrite::addCharacter(const char* bytes, std::int32_t length) {
+    if (!open_) {
+        return;
+    }
+    const std::int32_t count = length > 0 && bytes != nullptr ? length : 0;
+    if (count > writeCharacterCapacity - charactersUsed_) {
+        raiseRunTimeError(fault::tooManyWriteValues, StatementKind::write);
+    }
+    Value& value = addValue(ValueKind::character);
+    value.offset = charactersUsed_;
+    value.length = count;
+    std::memcpy(characters_ + charactersUsed_, bytes, static_cast<std::size_t>(count));
+    charactersUsed_ += count;
+}
+
+void FormattedWrite::addInteger(std::int32_t value) {
+    if (open_) {
+        addValue(ValueKind::integer).number = value;
+    }
+}
+
+void FormattedWrite::addLogical(std::int32_t value) {
+    if (open_) {
+        addValue(ValueKind::logical).number = value;
+    }
+}
+
+// Every record of the statement is produced here: each value in the order passed, under the
+// value item the walk reaches for it, then the end walk and the last record's end.
+void FormattedWrite::end() {
+    if (!open_) {
+        return;
+    }
+    open_ = false;
+    walk_.start(*format_);
+    for (int index = 0; index < valueCount_; ++index) {
+        const Value& value = values_[index];
+        const FormatItem* item = walk_.nextValueItem();
+        switch (value.kind) {
+        case ValueKind::character:
+            layOutCharacter(item, characters_ + value.offset, value.length);
+            break;
+        case ValueKind::integer:
+            layOutInteger(item, value.number);
+            break;
+        case ValueKind::logical:
+            layOutLogical(item, value.number);
+            break;
+        }
+    }
+    walk_.finish();
+}
 
 } // namespace console

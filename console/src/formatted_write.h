@@ -2,9 +2,16 @@
 // as they are passed and laid out under the parsed format text when the statement ends.
 #pragma once
 
+#include "format_text.h"
+
 #include <cstdint>
 
 namespace console {
+
+// Far beyond any statement of the programs (at most eight values); a statement passing more
+// values, or more character bytes in all, fails with 6701 rather than losing any.
+constexpr int writeValueCapacity = 1024;
+constexpr std::int32_t writeCharacterCapacity = 16384;
 
 class FormattedWrite {
   public:
@@ -13,6 +20,25 @@ class FormattedWrite {
     void addInteger(std::int32_t value);
     void addLogical(std::int32_t value);
     void end();
+
+  private:
+    enum class ValueKind : std::uint8_t { character, integer, logical };
+    struct Value {
+        ValueKind kind;
+        std::int32_t number; // integer or logical
+        std::int32_t offset; // character: where its bytes start in characters_
+        std::int32_t length; // character
+    };
+
+    Value& addValue(ValueKind kind);
+
+    bool open_ = false;
+    const FormatText* format_ = nullptr;
+    FormatWalk walk_;
+    Value values_[writeValueCapacity] = {};
+    int valueCount_ = 0;
+    char characters_[writeCharacterCapacity] = {};
+    std::int32_t charactersUsed_ = 0;
 };
 
 // The statement in progress; there is at most one at a time.
