@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang++, AddressSanitizer, UndefinedBehaviorSanitizer) and
+# runs each for a bounded time: 60 s by default, FUZZ_SECONDS or the first argument for
+# longer runs, e.g. `bash scripts/fuzz.sh 3600`. FUZZ_JOBS > 1 fuzzes each target in that many processes.
+# The corpus grows in build/fuzz/corpus/<target>, seeded from tests/fuzz/corpus/<target>;
+# a finding is kept in build/fuzz/findings/<target>/ and fails the script.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-${FUZZ_SECONDS:-60}}"
+parallel=()
+[[ "${FUZZ_JOBS:-1}" -gt 1 ]] && parallel=(-fork="$FUZZ_JOBS")
+bash scripts/install-deps.sh
+
+dir=build/fuzz
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DCONSOLE_FUZZ=ON -DCONSOLE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target fuzz_format_text fuzz_free_form_reader
+
+for target in format_text free_form_reader; do
+  corpus="$dir/corpus/$target"
+  findings="$dir/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  log="$dir/fuzz_$target.log"
+  echo "== fuzz_$target for ${seconds} s"
+  status=0
+  "$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -dict="tests/fuzz/$target.dict" -artifact_prefix="$findings/" -print_final_stats=1 \
+    "${parallel[@]}" "$corpus" "tests/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+  grep -E '^(Done|stat::number_of_executed_units|#[0-9]+ +DONE)' "$log" || true
+  if [[ $status -ne 0 ]]; then
+    tail -n 60 "$log"
+    echo "fuzz_$target found a fault; the input is in $findings/" >&2
+    exit 1
+  fi
+done
+echo "fuzzing found nothing"

@@ -1,0 +1,102 @@
+// What every fuzzed run must show, whatever its input: a run-time error is an expected end,
+// but then standard error holds exactly one well-formed report and status 1; otherwise
+// standard error stays empty and the status is 0. A failed check aborts, which libFuzzer
+// keeps as a finding.
+#pragma once
+
+#include "fake_platform.h"
+#include "run_time_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+namespace fuzzcheck {
+
+[[noreturn]] inline void fail(const char* what, const std::string& detail = {}) {
+    std::fprintf(stderr, "fuzz check failed: %s\n%s\n", what, detail.c_str());
+    std::abort();
+}
+
+inline void require(bool condition, const char* what, const std::string& detail = {}) {
+    if (!condition) {
+        fail(what, detail);
+    }
+}
+
+// The report of F-fault number for a statement of the given kind, byte for byte.
+inline std::string expectedReport(int number, console::StatementKind statement) {
+    const char digits[] = {'F',
+                           static_cast<char>('0' + number / 1000 % 10),
+                           static_cast<char>('0' + number / 100 % 10),
+                           static_cast<char>('0' + number / 10 % 10),
+                           static_cast<char>('0' + number % 10),
+                           '\0'};
+    const std::string description = console::describeRunTimeError(number);
+    std::string report = std::string("\r\nrun-time error ") + digits;
+    if (statement == console::StatementKind::none) {
+        report += "\r\n- ";
+    } else {
+        report += statement == console::StatementKind::read ? ": READ(CON" : ": WRITE(CON";
+        report += description.empty() ? ")\r\n" : ")\r\n- ";
+    }
+    return report + description + "\r\n";
+}
+
+// The fault number in a report, or -1 when error does not start like one.
+inline int reportedNumber(const std::string& error) {
+    const std::string head = "\r\nrun-time error F";
+    if (error.size() < head.size() + 4 || error.compare(0, head.size(), head) != 0) {
+        return -1;
+    }
+    int number = 0;
+    for (std::size_t i = head.size(); i < head.size() + 4; ++i) {
+        if (error[i] < '0' || error[i] > '9') {
+            return -1;
+        }
+        number = number * 10 + (error[i] - '0');
+    }
+    return number;
+}
+
+struct AllowedFault {
+    int number;
+    console::StatementKind statement;
+};
+
+// Status and standard error of a finished run: clean, or one report of an allowed fault.
+inline void requireCleanEndOrOneReport(int status, std::initializer_list<AllowedFault> allowed) {
+    const std::string error = fake::written(fake::StandardStream::error);
+    if (status == 0) {
+        require(error.empty(), "status 0 but standard error was written", error);
+        return;
+    }
+    require(status == 1, "exit status neither 0 nor 1", std::to_string(status));
+    const int number = reportedNumber(error);
+    for (const AllowedFault& fault : allowed) {
+        if (fault.number == number) {
+            require(error == expectedReport(number, fault.statement),
+                    "malformed run-time error report", error);
+            return;
+        }
+    }
+    fail("status 1 without the report of an expected fault", error);
+}
+
+// After the report nothing reaches standard output but the final line advance, and standard
+// error is written once.
+inline void requireNothingAfterReport() {
+    const auto& calls = fake::writeCalls();
+    bool reported = false;
+    for (const fake::WriteCall& call : calls) {
+        if (call.stream == fake::StandardStream::error) {
+            require(!reported, "standard error written twice");
+            reported = true;
+        } else if (reported) {
+            require(call.bytes == "\r\n", "standard output written after the report", call.bytes);
+        }
+    }
+}
+
+} // namespace fuzzcheck
