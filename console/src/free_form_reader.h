@@ -1,7 +1,15 @@
-// FreeFormReader: read statements in free form on standard input.
+// FreeFormReader: read statements in free form on standard input. Values are separated by
+// blanks, TABs, commas, line ends or a slash, may be null, and may be repeated by a count.
 #pragma once
 
+#include "platform.h"
+#include "real_text.h"
+
+#include <cstdint>
+
 namespace console {
+
+constexpr int valueTextCapacity = static_cast<int>(realTextCapacity);
 
 class FreeFormReader {
   public:
@@ -13,7 +21,37 @@ class FreeFormReader {
     void endFreeFormRead();
 
   private:
+    enum class ValueForm { plain, quoted, parenthesised };
+
+    unsigned char takeByte();
+    void stepBack() { --readPosition_; }
+    void readNextBlock();
+    void finishInputLine();
+    unsigned char scanValue();
+    unsigned char scanQuotedValue(unsigned char mark);
+    void takeRepeatCount();
+    void appendToValue(unsigned char byte);
+    bool awaitingValue() const { return valueLength_ == 0 && !repeatCountSeen_; }
+    void giveValue(float& item) const;
+
+    // Input state, kept for the life of the process.
+    unsigned char inputBuffer_[platform::blockCapacity] = {};
+    int readPosition_ = 0;
+    int lastIndex_ = -1; // -1: the buffer is empty
     bool consoleInput_ = false;
+    // The last block filled the buffer without reaching a line end, so end of input there
+    // still owes that line its end.
+    bool lineUnended_ = false;
+
+    // State of the read statement in progress.
+    unsigned char lastSeparator_ = ',';
+    std::uint32_t repeatsLeft_ = 0;
+    unsigned char valueText_[valueTextCapacity] = {};
+    int valueLength_ = 0;
+    bool valueTooLong_ = false; // the value had more bytes than valueText_ holds
+    ValueForm valueForm_ = ValueForm::plain;
+    bool endedByLineEnd_ = false;
+    bool repeatCountSeen_ = false; // the value being scanned has had its "*"
 };
 
 // The one reader of standard input.

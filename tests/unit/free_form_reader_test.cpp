@@ -1,0 +1,435 @@
+// The free-form reader over the fake platform: input blocks in, stored values (bit for bit) or
+// the run-time error out, with the block reads made and the effect of finished input lines on
+// the shared console's line state.
+#include "fake_platform.h"
+#include "run_time_error.h"
+
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fake::StandardStream;
+
+// Every item holds this before the read; a null value leaves it there.
+constexpr float untouched = -7.0f;
+
+enum class Input {
+    redirected,              // standard input a file or a pipe
+    console,                 // standard input and output both the console: one shared line
+    consoleOutputRedirected, // standard input the console, standard output a file
+};
+
+fake::Script scriptFor(Input input, const std::vector<std::string>& blocks) {
+    fake::Script script;
+    script.inputIsCharacterDevice = input != Input::redirected;
+    script.outputIsCharacterDevice = input == Input::console;
+    for (const std::string& block : blocks) {
+        script.reads.push_back({block});
+    }
+    return script;
+}
+
+void writeRecord(const char* text) {
+    console::startWrite(console::WriteForm::freeForm);
+    console::putFreeFormText(text, 1);
+    console::endRecord();
+}
+
+void readStatement(std::vector<float>& items) {
+    console::beginFreeFormRead();
+    for (float& item : items) {
+        console::readRealItem(item);
+    }
+    console::endFreeFormRead();
+}
+
+struct Run {
+    int status;
+    std::vector<float> items;
+};
+
+// A prompt record, one read statement, then one more record: on the shared console the last
+// record starts on a fresh line only if the read finished an input line.
+Run runStatement(Input input, const std::vector<std::string>& blocks, std::size_t itemCount) {
+    Run run{0, std::vector<float>(itemCount, untouched)};
+    run.status = fake::runProgram(scriptFor(input, blocks), [&] {
+        writeRecord("p");
+        readStatement(run.items);
+        writeRecord("q");
+    });
+    return run;
+}
+
+std::string report(int number) {
+    char head[64];
+    std::snprintf(head, sizeof head, "\r\nrun-time error F%04d: READ(CON)\r\n- ", number);
+    return head + std::string(console::describeRunTimeError(number)) + "\r\n";
+}
+
+std::vector<std::uint32_t> bits(const std::vector<float>& values) {
+    std::vector<std::uint32_t> result;
+    for (float value : values) {
+        result.push_back(std::bit_cast<std::uint32_t>(value));
+    }
+    return result;
+}
+
+std::string blanks(std::size_t count) {
+    return std::string(count, ' ');
+}
+
+// text in blocks of 132 bytes, as a file delivers it.
+std::vector<std::string> blocksOf(const std::string& text) {
+    std::vector<std::string> blocks;
+    for (std::size_t at = 0; at < text.size(); at += 132) {
+        blocks.push_back(text.substr(at, 132));
+    }
+    return blocks;
+}
+
+struct ValueCase {
+    const char* name;
+    Input input;
+    std::vector<std::string> blocks;
+    std::vector<float> values; // the items after the statement; as many as the statement has
+    int reads;                 // block reads made, one that met the end of input included
+};
+
+void expectValues(const std::vector<ValueCase>& cases) {
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = runStatement(c.input, c.blocks, c.values.size());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(fake::written(StandardStream::error), "");
+        EXPECT_EQ(bits(run.items), bits(c.values));
+        EXPECT_EQ(fake::readCalls(), c.reads);
+        // Also on the shared console: the read finished its line, so "q" needs no advance.
+        EXPECT_EQ(fake::written(StandardStream::output), "p\r\nq\r\n");
+    }
+}
+
+struct FaultCase {
+    const char* name;
+    Input input;
+    std::vector<std::string> blocks;
+    int fault;
+    int reads;
+    // Shared console: an input line was finished before the fault, so the line is closed and
+    // the end of the program writes no further line advance.
+    bool lineFinished = false;
+    std::size_t items = 1;
+};
+
+void expectFaults(const std::vector<FaultCase>& cases) {
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = runStatement(c.input, c.blocks, c.items);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(fake::written(StandardStream::error), report(c.fault));
+        EXPECT_EQ(fake::readCalls(), c.reads);
+        const bool advanceOwed = c.input == Input::console && !c.lineFinished;
+        EXPECT_EQ(fake::written(StandardStream::output), advanceOwed ? "p\r\n\r\n" : "p\r\n");
+        // The item whose value failed was not stored into.
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(run.items.back()),
+                  std::bit_cast<std::uint32_t>(untouched));
+    }
+}
+
+constexpr Input file = Input::redirected;
+constexpr Input console = Input::console;
+constexpr float u = untouched;
+
+TEST(FreeFormReader, ValuesAndSeparators) {
+    expectValues({
+        {"plain value", file, {"85\r\n"}, {85.0f}, 1},
+        {"blanks around it", file, {" 90.49 \r\n"}, {90.48999786376953125f}, 1},
+        {"TABs around it", file, {"\t85\t\r\n"}, {85.0f}, 1},
+        {"a second value is skipped", file, {"85 90\r\n"}, {85.0f}, 1},
+        {"after a comma too", file, {"85,90\r\n"}, {85.0f}, 1},
+        {"a blank ends a number", file, {"8 5\r\n"}, {8.0f}, 1},
+        {"exponent forms", file, {"1e2 1d2 1.5+3 1-2\r\n"}, {100.0f, 100.0f, 1500.0f, 0.01f}, 1},
+        {"tiny values keep their sign", file, {"1e-50,-1e-50\r\n"}, {0.0f, -0.0f}, 1},
+        {"largest single", file, {"3.40282346e38\r\n"}, {FLT_MAX}, 1},
+        {"comma alone is a null value", file, {",\r\n"}, {u}, 1},
+        {"slash alone", file, {"/\r\n"}, {u}, 1},
+        {"empty and blank lines skipped", file, {"\r\n   \r\n\t\r\n70\r\n"}, {70.0f}, 1},
+        {"console: one line a block", console, {"\r\n", " \t \r\n", "70\r\n"}, {70.0f}, 3},
+        {"three values", file, {"1,2,3\r\n"}, {1.0f, 2.0f, 3.0f}, 1},
+        {"two commas make a null value", file, {"1,,3\r\n"}, {1.0f, u, 3.0f}, 1},
+        {"a leading comma too", file, {",5\r\n"}, {u, 5.0f}, 1},
+        {"comma joins the blanks before it", file, {"5 ,6\r\n"}, {5.0f, 6.0f}, 1},
+        {"but only the first comma", file, {"5 , ,6\r\n"}, {5.0f, u, 6.0f}, 1},
+        {"comma joins a line end", file, {"5\r\n,6\r\n"}, {5.0f, 6.0f}, 1},
+        {"slash ends the statement", file, {"1/ 2\r\n"}, {1.0f, u, u}, 1},
+        {"slash after blanks", file, {"1 / 2\r\n"}, {1.0f, u, u}, 1},
+        {"values on two lines", file, {"1\r\n2\r\n"}, {1.0f, 2.0f}, 1},
+        {"console: values on two lines", console, {"1\r\n", "2\r\n"}, {1.0f, 2.0f}, 2},
+        {"console input, output redirected",
+         Input::consoleOutputRedirected,
+         {"\r\n", "85\r\n"},
+         {85.0f},
+         2},
+    });
+}
+
+TEST(FreeFormReader, LastLineWithoutALineEnd) {
+    expectValues({
+        {"short last block", file, {"85"}, {85.0f}, 1},
+        {"short last block, blank after the value", file, {"85 "}, {85.0f}, 1},
+        // A last block of exactly 132 bytes ends its line the same; the read that meets the
+        // end of input supplies the line end.
+        {"full last block", file, {blanks(130) + "85"}, {85.0f}, 2},
+        {"full last block, line finished at the end", file, {blanks(129) + "85 "}, {85.0f}, 2},
+        {"value split over two blocks", file, {blanks(131) + "8", "5\r\n"}, {85.0f}, 2},
+    });
+    // The end of input still follows that line.
+    expectFaults({{"then no further value", file, {blanks(130) + "85"}, 6501, 3, false, 2}});
+}
+
+TEST(FreeFormReader, RepeatCounts) {
+    const std::vector<float> tenOnesThenTwo = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
+    expectValues({
+        {"repeats left over are dropped", file, {"3*70\r\n"}, {70.0f}, 1},
+        {"each repetition to an item", file, {"3*70,9\r\n"}, {70.0f, 70.0f, 70.0f, 9.0f}, 1},
+        {"blank after the asterisk: null", file, {"3* 70\r\n"}, {u}, 1},
+        {"comma after the asterisk: null", file, {"2*,7\r\n"}, {u, u, 7.0f}, 1},
+        {"slash after the repeated value", file, {"3*5/\r\n"}, {5.0f, 5.0f, 5.0f, u}, 1},
+        {"count of one", file, {"1*5 7\r\n"}, {5.0f, 7.0f}, 1},
+        {"count of one, null", file, {"1* 7\r\n"}, {u, 7.0f}, 1},
+        {"count of one, comma after blanks", file, {"5 1*,7\r\n"}, {5.0f, u, 7.0f}, 1},
+        {"radix form", file, {"2#11*4,9\r\n"}, {4.0f, 4.0f, 4.0f, 9.0f}, 1},
+        {"letters as digits", file, {"16#a*1,2\r\n"}, tenOnesThenTwo, 1},
+        {"upper-case letters", file, {"11#A*1,2\r\n"}, tenOnesThenTwo, 1},
+        {"base 0 means 16", file, {"0#A*1,2\r\n"}, tenOnesThenTwo, 1},
+        {"# alone means base 16", file, {"#A*1,2\r\n"}, tenOnesThenTwo, 1},
+        {"plus sign", file, {"+10*1,2\r\n"}, tenOnesThenTwo, 1},
+        {"largest count", file, {"2147483647*5\r\n"}, {5.0f}, 1},
+        {"largest count in radix form", file, {"16#7FFFFFFF*5\r\n"}, {5.0f}, 1},
+        // A count directly before the line end ends its null value there: no further line
+        // is read or awaited.
+        {"count then line end", file, {"3*\r\n"}, {u}, 1},
+        {"console: count then line end", console, {"3*\r\n", "70\r\n"}, {u}, 1},
+        {"count then line end, two items", file, {"3*\r\n"}, {u, u}, 1},
+    });
+}
+
+TEST(FreeFormReader, RepeatCountFaults) {
+    expectFaults({
+        {"asterisk alone", file, {"*5\r\n"}, 6502, 1},
+        {"count of zero", file, {"0*5\r\n"}, 6502, 1},
+        {"sign alone", file, {"+*5\r\n"}, 6502, 1},
+        {"radix form without digits", file, {"16#*5\r\n"}, 6502, 1},
+        // A negative count would repeat its value to every item left: rejected.
+        {"negative count", file, {"-3*5\r\n"}, 6502, 1},
+        {"most negative count", file, {"-2147483648*5\r\n"}, 6502, 1},
+        {"second asterisk", file, {"2*3*4\r\n"}, 6503, 1},
+        {"second asterisk after a count of one", file, {"1*2*4\r\n"}, 6503, 1},
+        {"not an integer", file, {"x*5\r\n"}, 6101, 1},
+        {"a point", file, {"1.5*5\r\n"}, 6101, 1},
+        {"a letter in decimal", file, {"1A*5\r\n"}, 6101, 1},
+        {"digit beyond its base", file, {"2#12*5\r\n"}, 6101, 1},
+        {"sign after the radix sign", file, {"16#-5*5\r\n"}, 6101, 1},
+        {"beyond 32 bits", file, {"2147483648*5\r\n"}, 6100, 1},
+        {"below 32 bits", file, {"-2147483649*5\r\n"}, 6100, 1},
+        {"far beyond", file, {"99999999999999999999999*5\r\n"}, 6100, 1},
+        {"beyond in radix form", file, {"16#80000000*5\r\n"}, 6100, 1},
+        {"second radix sign", file, {"2#1#1*5\r\n"}, 6302, 1},
+        {"second radix sign after a bare one", file, {"#1#*5\r\n"}, 6302, 1},
+        {"base above 36", file, {"37#1*5\r\n"}, 6303, 1},
+        {"base 1", file, {"1#1*5\r\n"}, 6303, 1},
+        {"huge base", file, {"99999999999#1*5\r\n"}, 6303, 1},
+        // The count is taken when its asterisk comes, before its line is finished.
+        {"console: fault before the line end", console, {"0*5\r\n"}, 6502, 1},
+    });
+}
+
+TEST(FreeFormReader, QuotedAndParenthesisedValues) {
+    const std::string longQuoted = std::string("'").append(600, 'x').append("'\r\n");
+    expectFaults({
+        {"apostrophes", file, {"'85'\r\n"}, 6504, 1},
+        {"quotation marks", file, {"\"85\"\r\n"}, 6504, 1},
+        {"parentheses", file, {"(85)\r\n"}, 6504, 1},
+        {"empty quoted value is no null value", file, {"''\r\n"}, 6504, 1},
+        {"empty parentheses", file, {"()\r\n"}, 6504, 1},
+        {"repeated quoted value", file, {"3*'5'\r\n"}, 6504, 1},
+        {"longer than the value text", file, blocksOf(longQuoted), 6504, 5},
+        // Raised only once the value has been read to its end: a quoted value goes on over
+        // a line end, and the next line's first byte is dropped.
+        {"quoted over a line end", file, {"'8\r\n5'\r\n"}, 6504, 1},
+        {"console: quoted over a line end", console, {"'8\r\n", "x5'\r\n"}, 6504, 2, true},
+        {"console: ended by the byte after the mark", console, {"'85' 1\r\n"}, 6504, 1, false},
+        {"doubled mark does not close", file, {"'a''\r\n"}, 6501, 2},
+        {"never closed", file, {"'85\r\n"}, 6501, 2},
+        {"parentheses over a line end", file, {"(8,\r\n5)\r\n"}, 6504, 1},
+    });
+}
+
+TEST(FreeFormReader, ConversionFaultsAndTheLineState) {
+    expectFaults({
+        {"not a number", file, {"abc\r\n"}, 6103, 1},
+        {"trailing letters", file, {"85abc\r\n"}, 6103, 1},
+        {"two points", file, {"8.5.\r\n"}, 6103, 1},
+        {"beyond single", file, {"1e40\r\n"}, 6104, 1},
+        {"above B", file, {"3.4028235e38\r\n"}, 6104, 1},
+        {"beyond double", file, {"1e400\r\n"}, 6102, 1},
+        {"beyond double and malformed", file, {"1e400x\r\n"}, 6102, 1},
+        // Ended by its line end: the line was finished before the conversion failed.
+        {"console: value ended by the line end", console, {"abc\r\n"}, 6103, 1, true},
+        {"console: value ended by a blank", console, {"abc def\r\n"}, 6103, 1, false},
+        {"console: ended by a comma", console, {"abc,\r\n"}, 6103, 1, false},
+        {"console: after an empty line", console, {"\r\n", "abc def\r\n"}, 6103, 2, true},
+        {"the second of two values", file, {"1 abc\r\n"}, 6103, 1, false, 2},
+    });
+}
+
+TEST(FreeFormReader, ValueTextOf520Bytes) {
+    const std::string longest = std::string(519, '0') + "5";
+    expectValues({
+        {"520 digits", file, blocksOf(longest + "\r\n"), {5.0f}, 4},
+        {"520 bytes, ended by a blank", file, blocksOf(longest + " 7\r\n"), {5.0f}, 4},
+    });
+    expectFaults({
+        {"521 digits", file, blocksOf("0" + longest + "\r\n"), 6105, 4},
+        {"521 bytes, ended by a comma", file, blocksOf("x" + longest + ",\r\n"), 6105, 4},
+        {"repeat count of 521 bytes", file, blocksOf(std::string(521, '0') + "3*5\r\n"), 6105, 4},
+        {"520 bytes beyond double", file, blocksOf(std::string("-").append(519, '9') + "\r\n"),
+         6102, 4},
+    });
+}
+
+TEST(FreeFormReader, BlocksEndOfFileAndConsoleLines) {
+    expectValues({
+        {"console: 130 characters", console, {blanks(128) + "85\r\n"}, {85.0f}, 1},
+        {"redirected: no line limit", file, {blanks(129) + "85\r", "\n"}, {85.0f}, 2},
+        {"Ctrl+Z not third-last", file, {"85\r\n\x1a"}, {85.0f}, 1},
+    });
+    expectFaults({
+        {"end of file at once", file, {}, 6501, 1},
+        {"console: end of file at once", console, {}, 6501, 1, false},
+        {"console: end of file after an empty line", console, {"\r\n"}, 6501, 2, true},
+        {"only empty lines", file, {"\r\n\r\n"}, 6501, 2},
+        {"Ctrl+Z line", file, {"\x1a\r\n"}, 6501, 1},
+        {"console: Ctrl+Z line", console, {"\x1a\r\n"}, 6501, 1, false},
+        {"console: Ctrl+Z after a value", console, {"85\x1a\r\n"}, 6501, 1, false},
+        {"console: Ctrl+Z on a later line", console, {"\r\n", "\x1a\r\n"}, 6501, 2, true},
+        // The third-last byte as read, before the line feed is appended to a short block.
+        {"Ctrl+Z third-last, no line end",
+         file,
+         {"\x1a"
+          "ab"},
+         6501,
+         1},
+        {"Ctrl+Z elsewhere is a byte of the value",
+         file,
+         {"\x1a"
+          "5\r\n"},
+         6103,
+         1},
+        {"console: 131 characters", console, {blanks(129) + "85\r", "\n"}, 6407, 1, false},
+        {"console: longer line", console, {blanks(132)}, 6407, 1, false},
+        {"console input, output redirected: 131 characters",
+         Input::consoleOutputRedirected,
+         {blanks(129) + "85\r", "\n"},
+         6407,
+         1},
+        {"end of file before a second value", file, {"1\r\n"}, 6501, 2, false, 2},
+    });
+}
+
+TEST(FreeFormReader, FailedReads) {
+    struct Case {
+        const char* name;
+        fake::Script script;
+        int fault;
+        int reads;
+    };
+    fake::Script failedAtOnce = scriptFor(file, {});
+    failedAtOnce.reads.push_back({"", true});
+    // The value ends at its comma; finishing its line needs the next block.
+    fake::Script failedWhileFinishing = scriptFor(file, {"85," + std::string(129, 'x')});
+    failedWhileFinishing.reads.push_back({"", true});
+    const Case cases[] = {
+        {"failed read", failedAtOnce, 6500, 1},
+        {"failed read while finishing the line", failedWhileFinishing, 6500, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float item = untouched;
+        EXPECT_EQ(fake::runProgram(c.script,
+                                   [&] {
+                                       console::beginFreeFormRead();
+                                       console::readRealItem(item);
+                                       console::endFreeFormRead();
+                                   }),
+                  1);
+        EXPECT_EQ(fake::written(StandardStream::error), report(c.fault));
+        EXPECT_EQ(fake::readCalls(), c.reads);
+    }
+}
+
+// Blocks are read only when a byte is needed; redirected input carries the rest of a block
+// over to the next statement, while a console block is one line and goes with it.
+TEST(FreeFormReader, StatementsShareTheInput) {
+    struct Case {
+        const char* name;
+        Input input;
+        std::vector<std::string> blocks;
+        std::vector<float> values; // one single-item statement each
+        int reads;
+        int status;
+    };
+    const Case cases[] = {
+        {"redirected: one block, two lines", file, {"1\r\n2\r\n"}, {1.0f, 2.0f}, 1, 0},
+        {"redirected: rest of the line skipped", file, {"1 2\r\n3\r\n"}, {1.0f, 3.0f}, 1, 0},
+        {"redirected: slash skips its line", file, {"/ 2\r\n3\r\n"}, {u, 3.0f}, 1, 0},
+        {"console: a line a statement", console, {"1 2\r\n", "3\r\n"}, {1.0f, 3.0f}, 2, 0},
+        {"console: rest of the block dropped", console, {"1\r\n2\r\n"}, {1.0f, u}, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> items(c.values.size(), untouched);
+        int readsByBegin = 0;
+        const int status = fake::runProgram(scriptFor(c.input, c.blocks), [&] {
+            for (float& item : items) {
+                writeRecord("p");
+                const int readsBefore = fake::readCalls();
+                console::beginFreeFormRead();
+                readsByBegin += fake::readCalls() - readsBefore;
+                console::readRealItem(item);
+                console::endFreeFormRead();
+            }
+        });
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(readsByBegin, 0);
+        EXPECT_EQ(bits(items), bits(c.values));
+        EXPECT_EQ(fake::readCalls(), c.reads);
+    }
+}
+
+// A statement with no items still finishes an input line.
+TEST(FreeFormReader, StatementWithoutItemsFinishesALine) {
+    std::vector<float> none;
+    float item = untouched;
+    EXPECT_EQ(fake::runProgram(scriptFor(file, {"1\r\n2\r\n"}),
+                               [&] {
+                                   readStatement(none);
+                                   console::beginFreeFormRead();
+                                   console::readRealItem(item);
+                                   console::endFreeFormRead();
+                               }),
+              0);
+    EXPECT_EQ(item, 2.0f);
+    EXPECT_EQ(fake::runProgram(scriptFor(file, {}), [&] { readStatement(none); }), 1);
+    EXPECT_EQ(fake::written(StandardStream::error), report(6501));
+}
+
+} // namespace
