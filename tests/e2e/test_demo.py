@@ -47,8 +47,6 @@ class StandardOutputKinds(unittest.TestCase):
             # stdin, stdout, stderr, expected stdout, expected stderr, status
             ("null", "file", "pipe", self.BYTES, b"", 0),
             ("null", "pipe", "pipe", self.BYTES, b"", 0),
-            ("pty", "pty", "pipe", self.BYTES, b"", 0),
-            ("null", "pty", "pipe", self.BYTES, b"", 0),
             ("null", "null", "pipe", b"", b"", 0),
             ("null", "full", "pipe", b"", DISK_FULL, 1),
             ("null", "full", "file", b"", DISK_FULL, 1),
@@ -57,7 +55,11 @@ class StandardOutputKinds(unittest.TestCase):
             ("null", "broken", "pipe", b"", b"", 0),
         ]
         if not e2e_lib.under_wine(demo):
+            # Wine's console draws on a terminal with escape sequences of its own: it is
+            # checked through tmux instead.
             rows += [
+                ("pty", "pty", "pipe", self.BYTES, b"", 0),
+                ("null", "pty", "pipe", self.BYTES, b"", 0),
                 ("null", "closed", "pipe", b"", b"", 0),
                 ("closed", "file", "pipe", self.BYTES, b"", 0),
             ]

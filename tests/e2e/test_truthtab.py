@@ -31,7 +31,10 @@ class Listing(unittest.TestCase):
         inputs = [("null", b""), ("file", b""), ("pipe", b""), ("file", b"1\r\n2\r\n")]
         if not e2e_lib.under_wine(truthtab):
             inputs.append(("closed", b""))
-        for stdout in ("file", "pipe", "pty"):
+        # Wine's console draws on a terminal with escape sequences of its own: it is checked
+        # through tmux instead.
+        outputs = ("file", "pipe") if e2e_lib.under_wine(truthtab) else ("file", "pipe", "pty")
+        for stdout in outputs:
             for stdin, data in inputs:
                 with self.subTest(stdout=stdout, stdin=stdin, input=data):
                     result = truthtab.run(stdin=stdin, stdout=stdout, input=data)
@@ -39,6 +42,8 @@ class Listing(unittest.TestCase):
                                      (LISTING, b"", 0))
 
     def test_one_console_for_input_and_output(self):
+        if e2e_lib.under_wine(truthtab):
+            self.skipTest("Wine's console is checked through tmux")
         result = truthtab.run(stdin="pty", stdout="pty")
         self.assertEqual((result.stdout, result.stderr, result.status), (LISTING, b"", 0))
 

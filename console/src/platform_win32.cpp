@@ -1,0 +1,208 @@
+// The platform seam on Win32: the standard handles, ReadFile/WriteFile, ExitProcess and the
+// floating-point traps through a vectored exception handler.
+#include "platform.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <xmmintrin.h>
+
+namespace console::platform {
+
+namespace {
+
+TrapHandler trapHandler = nullptr;
+
+bool isAbsent(HANDLE handle) {
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+}
+
+// A missing handle, or one whose type cannot be determined, counts as a character device;
+// only a disk file and a pipe are not one.
+bool isCharacterDevice(HANDLE handle) {
+    if (isAbsent(handle)) {
+        return true;
+    }
+    const DWORD type = GetFileType(handle);
+    return type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE;
+}
+
+// Whether the handle names a file, a pipe or a device, as opposed to no object at all.
+bool isKnownFile(HANDLE handle) {
+    const DWORD type = GetFileType(handle);
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
+}
+
+WriteOutcome failureKind(HANDLE handle, DWORD error) {
+    switch (error) {
+    case ERROR_INVALID_HANDLE:
+        // Wine's answer for a file that is open for reading only, where Windows says access
+        // denied; a handle that is not open at all is a missing one and is ignored.
+        return isKnownFile(handle) ? WriteOutcome::accessDenied : WriteOutcome::otherFailure;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return WriteOutcome::diskFull;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
+        return WriteOutcome::accessDenied;
+    default:
+        return WriteOutcome::otherFailure;
+    }
+}
+
+// The largest piece handed to one WriteFile call; DWORD counts, and a record is far smaller.
+constexpr std::size_t largestPiece = 0x40000000;
+
+// SSE control and status register: the exception flags (bits 0-5), their masks (bits 7-12).
+constexpr unsigned int sseFlags = 0x003F;
+constexpr unsigned int sseAllMasks = 0x1F80;
+constexpr unsigned int sseInvalidMask = 0x0080;
+constexpr unsigned int sseZeroDivideMask = 0x0200;
+constexpr unsigned int sseOverflowMask = 0x0400;
+constexpr unsigned int sseTrapMasks = sseInvalidMask | sseZeroDivideMask | sseOverflowMask;
+
+// x87 control word: the exception masks (bits 0-5); the status word's C1 bit tells a stack
+// overflow from an underflow in a stack fault.
+constexpr unsigned short x87AllMasks = 0x003F;
+constexpr unsigned short x87TrapMasks = 0x0001 | 0x0004 | 0x0008; // invalid, zero divide, overflow
+constexpr unsigned short x87ConditionC1 = 0x0200;
+
+unsigned short x87ControlWord() {
+    unsigned short word = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(word));
+    return word;
+}
+
+// Clears pending x87 exceptions first: one left pending would trap at the next x87
+// instruction once unmasked.
+void setX87ControlWord(unsigned short word) {
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(word));
+}
+
+// Masks every exception again, so that the report's own code cannot trap a second time.
+void maskAllTraps() {
+    _mm_setcsr((_mm_getcsr() & ~sseFlags) | sseAllMasks);
+    setX87ControlWord(static_cast<unsigned short>(x87ControlWord() | x87AllMasks));
+}
+
+// An SSE fault reported as several at once: the unmasked flags that are set say which.
+MathErrorKind kindOfSseFlags(unsigned int mxcsr) {
+    if ((mxcsr & 0x01) != 0) {
+        return MathErrorKind::invalid;
+    }
+    if ((mxcsr & 0x04) != 0) {
+        return MathErrorKind::divideByZero;
+    }
+    if ((mxcsr & 0x08) != 0) {
+        return MathErrorKind::overflow;
+    }
+    return MathErrorKind::invalid;
+}
+
+// The kind of a floating-point exception code; false for any other exception.
+bool kindOfException(const EXCEPTION_POINTERS* exception, MathErrorKind& kind) {
+    const CONTEXT* context = exception->ContextRecord;
+    switch (exception->ExceptionRecord->ExceptionCode) {
+    case STATUS_FLOAT_INVALID_OPERATION:
+        kind = MathErrorKind::invalid;
+        return true;
+    case STATUS_FLOAT_DIVIDE_BY_ZERO:
+        kind = MathErrorKind::divideByZero;
+        return true;
+    case STATUS_FLOAT_OVERFLOW:
+        kind = MathErrorKind::overflow;
+        return true;
+    case STATUS_FLOAT_UNDERFLOW:
+        kind = MathErrorKind::underflow;
+        return true;
+    case STATUS_FLOAT_INEXACT_RESULT:
+        kind = MathErrorKind::inexact;
+        return true;
+    case STATUS_FLOAT_DENORMAL_OPERAND:
+        kind = MathErrorKind::denormal;
+        return true;
+    case STATUS_FLOAT_STACK_CHECK:
+        kind = (context->FltSave.StatusWord & x87ConditionC1) != 0 ? MathErrorKind::stackOverflow
+                                                                   : MathErrorKind::stackUnderflow;
+        return true;
+    case STATUS_FLOAT_MULTIPLE_FAULTS:
+    case STATUS_FLOAT_MULTIPLE_TRAPS:
+        kind = kindOfSseFlags(context->MxCsr);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Runs first for every exception of the process. A floating-point trap becomes the math
+// error report, which ends the process; anything else takes the system's default course.
+LONG CALLBACK onException(EXCEPTION_POINTERS* exception) {
+    MathErrorKind kind = MathErrorKind::invalid;
+    if (trapHandler == nullptr || !kindOfException(exception, kind)) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    maskAllTraps();
+    trapHandler(kind);
+    return EXCEPTION_CONTINUE_SEARCH; // not reached: the handler ends the process
+}
+
+} // namespace
+
+StandardClassification classifyStandardHandles() {
+    return {isCharacterDevice(GetStdHandle(STD_INPUT_HANDLE)),
+            isCharacterDevice(GetStdHandle(STD_OUTPUT_HANDLE))};
+}
+
+int readBlock(unsigned char* buffer) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (isAbsent(input)) {
+        return 0; // no standard input at all reads as an empty one
+    }
+    DWORD count = 0;
+    if (ReadFile(input, buffer, blockCapacity, &count, nullptr)) {
+        return static_cast<int>(count);
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+        return 0;
+    }
+    return readFailed;
+}
+
+WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+    const HANDLE handle =
+        GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t piece = count - done < largestPiece ? count - done : largestPiece;
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes + done, static_cast<DWORD>(piece), &written, nullptr)) {
+            return failureKind(handle, GetLastError());
+        }
+        if (written == 0) {
+            // A Ctrl+Z written to a character device moves nothing and is no failure.
+            const bool controlZ = bytes[done] == 0x1A && isCharacterDevice(handle);
+            return controlZ ? WriteOutcome::otherFailure : WriteOutcome::diskFull;
+        }
+        done += written;
+    }
+    return WriteOutcome::written;
+}
+
+void exitProcess(int status) {
+    ExitProcess(static_cast<UINT>(status));
+}
+
+// Both units are set: double arithmetic runs on SSE, long double on the x87. Rounding and
+// precision are left as they are.
+void enableFloatingPointTraps(TrapHandler handler) {
+    trapHandler = handler;
+    AddVectoredExceptionHandler(1, onException);
+    _mm_setcsr((_mm_getcsr() & ~sseFlags & ~sseAllMasks) | (sseAllMasks & ~sseTrapMasks));
+    setX87ControlWord(
+        static_cast<unsigned short>((x87ControlWord() | x87AllMasks) & ~x87TrapMasks));
+}
+
+} // namespace console::platform
