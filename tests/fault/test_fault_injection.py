@@ -1,0 +1,265 @@
+"""Fault injection at the system-call seam of the real programs.
+
+Each scenario first runs cleanly under the tracer, which records every read and write. Then
+every write of the run (the first record, the middle ones, the final CR LF, the report) is
+made to fail in each way the system can fail it, to be interrupted, and to be cut short, and
+every read to be interrupted or to fail. What the faulty run must show follows from the
+clean trace: the report and status 1, or the failure ignored and the run going on; in every
+case nothing that was handed over successfully is lost or written twice.
+"""
+
+import dataclasses
+import errno
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import e2e_lib  # noqa: E402
+from e2e_lib import CRLF, report  # noqa: E402
+
+import syscall_faults  # noqa: E402
+
+programs = {}
+
+DISK_FULL = report(6422, "write", "no space left on device")
+ACCESS_DENIED = report(6421, "write", "access denied")
+READ_FAILED = report(6500, "read", "read failed")
+
+# How a failed write of record bytes ends the run; any other error is ignored.
+FATAL_WRITE_ERRORS = {"ENOSPC": DISK_FULL, "EDQUOT": DISK_FULL, "EACCES": ACCESS_DENIED,
+                      "EPERM": ACCESS_DENIED, "EBADF": ACCESS_DENIED}
+IGNORED_WRITE_ERRORS = ("EPIPE", "EIO", "EAGAIN", "EFBIG")
+
+
+@dataclasses.dataclass
+class Scenario:
+    name: str
+    program: str
+    stdin: str          # "null", "file" or "terminal" (standard input and output on one pty)
+    input: bytes = b""
+
+    @property
+    def shared(self):
+        return self.stdin == "terminal"
+
+
+SCENARIOS = [
+    Scenario("truthtab", "truthtab", "null"),
+    Scenario("ocena 85", "ocena", "file", b"85\n"),
+    Scenario("ocena 101, the range message", "ocena", "file", b"101\r\n"),
+    Scenario("ocena abc, a read error", "ocena", "file", b"abc\n"),
+    Scenario("ocena on an empty file", "ocena", "file", b""),
+    Scenario("ocena 85 on a terminal", "ocena", "terminal", b"85\n"),
+    Scenario("ocena, an empty line then 70, on a terminal", "ocena", "terminal", b"\n70\n"),
+]
+
+
+@dataclasses.dataclass
+class Outcome:
+    stdout: bytes
+    stderr: bytes
+    status: int
+    calls: list
+
+
+def run(scenario, faults=()):
+    """Runs the scenario's program under the tracer with the given faults."""
+    with tempfile.TemporaryDirectory() as scratch:
+        def scratch_file(name, data=None):
+            path = os.path.join(scratch, name)
+            if data is not None:
+                with open(path, "wb") as handle:
+                    handle.write(data)
+                return os.open(path, os.O_RDONLY)
+            return os.open(path, os.O_RDWR | os.O_CREAT | os.O_TRUNC, 0o600)
+
+        error_fd = scratch_file("stderr")
+        terminal = None
+        if scenario.shared:
+            terminal = e2e_lib.Terminal()
+            os.set_blocking(terminal.master, False)
+            terminal.send(scenario.input)
+            in_fd = out_fd = terminal.slave
+        else:
+            in_fd = (scratch_file("stdin", scenario.input) if scenario.stdin == "file"
+                     else os.open(os.devnull, os.O_RDONLY))
+            out_fd = scratch_file("stdout")
+
+        def drain():
+            if terminal:
+                terminal.pump(0)
+
+        try:
+            traced = syscall_faults.run([programs[scenario.program]], in_fd, out_fd, error_fd,
+                                        faults, on_stop=drain)
+            if terminal:
+                os.close(terminal.slave)
+                os.set_blocking(terminal.master, True)
+                while terminal.pump(0.05):
+                    pass
+                stdout = bytes(terminal.output)
+            else:
+                stdout = os.pread(out_fd, 1 << 20, 0)
+            stderr = os.pread(error_fd, 1 << 20, 0)
+        finally:
+            for fd in {in_fd, out_fd, error_fd} - ({terminal.slave} if terminal else set()):
+                os.close(fd)
+            if terminal:
+                os.close(terminal.master)
+        return Outcome(stdout, stderr, traced.status, traced.calls)
+
+
+def joined(calls, fd):
+    return b"".join(call.data for call in calls if call.name == "write" and call.fd == fd)
+
+
+def is_record(call):
+    """A write to standard output that carries record bytes, not a line advance alone."""
+    return call.name == "write" and call.fd == 1 and call.data != CRLF
+
+
+def line_open_before(clean, scenario, index):
+    """Whether the output line is open when call index of the clean run is made: a record
+    has been written, and on a shared console no input line was read after it."""
+    records = [i for i in range(index) if is_record(clean.calls[i])]
+    if not records:
+        return False
+    if scenario.shared:
+        return not any(call.name == "read" for call in clean.calls[records[-1] + 1:index])
+    return True
+
+
+def ended_by_report(clean, scenario, index, report_bytes):
+    """The outcome of a run ended with a report at call index: standard output holds what
+    was written before, and the line advance still owed to an open line."""
+    stdout = joined(clean.calls[:index], 1)
+    if line_open_before(clean, scenario, index):
+        stdout += CRLF
+    return stdout, report_bytes, 1
+
+
+def without_call(clean, index):
+    """The clean run with the bytes of call index lost and everything else unchanged."""
+    calls = clean.calls[:index] + clean.calls[index + 1:]
+    return joined(calls, 1), joined(calls, 2), clean.status
+
+
+class FaultInjection(unittest.TestCase):
+    maxDiff = None
+
+    def check(self, outcome, expected):
+        self.assertEqual((outcome.stdout, outcome.stderr, outcome.status), expected)
+
+    def clean_run(self, scenario):
+        clean = run(scenario)
+        # The trace must tell the whole story of the run, or nothing derived from it holds.
+        self.assertEqual(joined(clean.calls, 1), clean.stdout)
+        self.assertEqual(joined(clean.calls, 2), clean.stderr)
+        self.assertTrue(all(call.result == len(call.data) for call in clean.calls
+                            if call.name == "write"))
+        return clean
+
+    def test_every_write_fails_in_each_way(self):
+        for scenario in SCENARIOS:
+            clean = self.clean_run(scenario)
+            unchanged = (clean.stdout, clean.stderr, clean.status)
+            writes = [i for i, call in enumerate(clean.calls) if call.name == "write"]
+            for ordinal, index in enumerate(writes, start=1):
+                call = clean.calls[index]
+                for name in list(FATAL_WRITE_ERRORS) + list(IGNORED_WRITE_ERRORS):
+                    with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
+                                      error=name):
+                        outcome = run(scenario, {("write", ordinal):
+                                                 ("errno", getattr(errno, name))})
+                        if is_record(call) and name in FATAL_WRITE_ERRORS:
+                            expected = ended_by_report(clean, scenario, index,
+                                                       FATAL_WRITE_ERRORS[name])
+                        else:
+                            expected = without_call(clean, index)
+                        self.check(outcome, expected)
+                with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
+                                  error="success with no byte written"):
+                    outcome = run(scenario, {("write", ordinal): ("transfers", 0)})
+                    expected = (ended_by_report(clean, scenario, index, DISK_FULL)
+                                if is_record(call) else without_call(clean, index))
+                    self.check(outcome, expected)
+                with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
+                                  error="EINTR"):
+                    outcome = run(scenario, {("write", ordinal): ("errno", errno.EINTR)})
+                    self.check(outcome, unchanged)
+                    retried = [c for c in outcome.calls if c.name == "write"][ordinal - 1:]
+                    self.assertEqual(retried[0].result, -errno.EINTR)
+                    self.assertEqual(retried[1].data, call.data)
+
+    def test_every_write_cut_short_is_continued_once(self):
+        for scenario in SCENARIOS:
+            clean = self.clean_run(scenario)
+            unchanged = (clean.stdout, clean.stderr, clean.status)
+            writes = [i for i, call in enumerate(clean.calls) if call.name == "write"]
+            for ordinal, index in enumerate(writes, start=1):
+                call = clean.calls[index]
+                for cut in sorted({1, len(call.data) // 2, len(call.data) - 1} - {0}):
+                    with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
+                                      transferred=cut):
+                        outcome = run(scenario, {("write", ordinal): ("transfers", cut)})
+                        self.check(outcome, unchanged)
+                        pieces = [c.data for c in outcome.calls if c.name == "write"]
+                        self.assertEqual(pieces[ordinal - 1:ordinal + 1],
+                                         [call.data[:cut], call.data[cut:]])
+
+    def test_a_write_cut_short_then_failing(self):
+        """The bytes of the short write were handed over and stay; the rest is lost."""
+        for scenario in SCENARIOS:
+            clean = self.clean_run(scenario)
+            writes = [i for i, call in enumerate(clean.calls) if call.name == "write"]
+            for ordinal, index in enumerate(writes, start=1):
+                call = clean.calls[index]
+                if len(call.data) < 2:
+                    continue
+                for name in ("ENOSPC", "EACCES", "EPIPE"):
+                    with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
+                                      error=name):
+                        outcome = run(scenario, {
+                            ("write", ordinal): ("transfers", 1),
+                            ("write", ordinal + 1): ("errno", getattr(errno, name))})
+                        before = joined(clean.calls[:index], 1) if call.fd == 1 else b""
+                        if is_record(call) and name in FATAL_WRITE_ERRORS:
+                            # The line shows part of a record: whether program end still
+                            # owes it a line advance is the writer's call; either is sound.
+                            head = before + call.data[:1]
+                            self.assertIn(outcome.stdout, (head, head + CRLF))
+                            self.assertEqual((outcome.stderr, outcome.status),
+                                             (FATAL_WRITE_ERRORS[name], 1))
+                        else:
+                            calls = list(clean.calls)
+                            calls[index] = dataclasses.replace(call, data=call.data[:1])
+                            self.check(outcome, (joined(calls, 1), joined(calls, 2),
+                                                 clean.status))
+
+    def test_every_read_interrupted_or_failing(self):
+        for scenario in SCENARIOS:
+            clean = self.clean_run(scenario)
+            unchanged = (clean.stdout, clean.stderr, clean.status)
+            reads = [i for i, call in enumerate(clean.calls) if call.name == "read"]
+            for ordinal, index in enumerate(reads, start=1):
+                with self.subTest(scenario=scenario.name, read=ordinal, error="EINTR"):
+                    outcome = run(scenario, {("read", ordinal): ("errno", errno.EINTR)})
+                    self.check(outcome, unchanged)
+                with self.subTest(scenario=scenario.name, read=ordinal, error="EIO"):
+                    outcome = run(scenario, {("read", ordinal): ("errno", errno.EIO)})
+                    self.check(outcome, ended_by_report(clean, scenario, index, READ_FAILED))
+
+
+def set_program(name):
+    def setter(program):
+        programs[name] = program.path
+    return setter
+
+
+if __name__ == "__main__":
+    if not syscall_faults.available():
+        print("ptrace is not available on this machine: fault injection skipped")
+        sys.exit(77)
+    e2e_lib.main(__doc__, ocena=set_program("ocena"), truthtab=set_program("truthtab"))
