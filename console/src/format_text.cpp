@@ -59,8 +59,9 @@ int FormatParser::current() {
     return at_ < length_ ? static_cast<unsigned char>(text_[at_]) : -1;
 }
 
-// Every digit counts, blanks between them are ignored; once the value is too large the
-// rest of the digits are still read so that parsing resumes after the number.
+// Every digit counts, leading zeros included, and blanks between digits are ignored. Once
+// the value is too large the rest of the digits are still read, so parsing resumes after the
+// number and no digit count can bring a large value back into range.
 bool FormatParser::readNumber(std::int32_t& value) {
     std::int64_t number = 0;
     for (int byte = current(); isDigit(byte); byte = current()) {

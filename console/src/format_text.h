@@ -18,17 +18,19 @@ enum class FormatItemKind : std::uint8_t {
     fault,       // a text error: faultNumber is raised when the walk reaches it
 };
 
+// Zero-initialised, so the static pool costs nothing at start-up; the parser sets every
+// field that an item's kind uses.
 struct FormatItem {
-    FormatItemKind kind = FormatItemKind::end;
-    std::int32_t count = 1;         // repetitions, skipped positions or record ends
-    std::int32_t width = 0;         // A, I, L
-    std::int32_t minimumDigits = 1; // I
+    FormatItemKind kind{};
+    std::int32_t count{};         // repetitions, skipped positions or record ends
+    std::int32_t width{};         // A, I, L
+    std::int32_t minimumDigits{}; // I
     // A literal's bytes as they stand between its delimiters, in the caller's format text:
     // a doubled delimiter in them stands for one.
-    const char* text = nullptr;
-    std::int32_t textLength = 0;
-    char delimiter = '\'';
-    int faultNumber = 0;
+    const char* text{};
+    std::int32_t textLength{};
+    char delimiter{};
+    int faultNumber{};
 };
 
 // Items a format text may need; the two programs' texts need 7 and 25.
