@@ -1,13 +1,14 @@
 """Runs a real program under ptrace and injects faults into its read and write system calls.
 
 A fault is named by the system call ("read" or "write"), its ordinal among the process's
-calls of that kind (1 for the first), and what happens instead of the call:
+calls of that kind on the standard descriptors 0, 1 and 2 (1 for the first), and what
+happens instead of the call:
 
   ("errno", E)      the call is not made and fails with errno E (EINTR included)
   ("transfers", k)  the call is made with its count cut to k bytes: a real short write
                     (k = 0: the call is not made and reports success with no byte moved)
 
-Every run also returns its trace: each read and write as (call, descriptor, bytes moved,
+Every run also returns its trace: each read and write on a standard descriptor as (call, descriptor, bytes moved,
 result), in order, so a test can derive what a faulty run must show from a clean one.
 Linux on x86-64 only; available() says whether this machine lets a process be traced.
 """
@@ -134,8 +135,8 @@ def run(argv, stdin, stdout, stderr, faults=(), on_stop=None):
 
 def _enter(pid, registers, counts, faults):
     name = SYSCALL_NUMBERS.get(registers.orig_rax)
-    if name is None:
-        return None
+    if name is None or registers.rdi > 2:
+        return None  # the dynamic loader's and sanitizers' own files are not the program's
     counts[name] += 1
     action = faults.get((name, counts[name]))
     state = {"name": name, "fd": registers.rdi, "buffer": registers.rsi,
