@@ -52,16 +52,33 @@ int readOnce(unsigned char* buffer, int capacity) {
 // A terminal hands over a typed line ending in LF; the Windows console hands it over ending
 // in CR LF, at most 132 bytes a read. The line is given the console's shape so the line
 // rules come out the same on both: its LF becomes CR LF, and when that no longer fits the
-// block the LF follows in a read of its own.
+// block the LF follows in a read of its own. Ctrl+D hands over the characters typed so far
+// without a line end, so reading goes on until the line is whole: Ctrl+D at the start of a
+// line is end of file, and after characters that the first Ctrl+D handed over, a second one
+// ends the line as Enter would.
 int readTerminalBlock(unsigned char* buffer) {
     if (terminalLineFeedOwed) {
         terminalLineFeedOwed = false;
         buffer[0] = '\n';
         return 1;
     }
-    const int count = readOnce(buffer, blockCapacity);
-    if (count <= 0 || buffer[count - 1] != '\n') {
-        return count;
+    int count = 0;
+    while (count < blockCapacity && (count == 0 || buffer[count - 1] != '\n')) {
+        const int got = readOnce(buffer + count, blockCapacity - count);
+        if (got == readFailed) {
+            return readFailed;
+        }
+        if (got == 0) {
+            if (count == 0) {
+                return 0;
+            }
+            buffer[count++] = '\n';
+            break;
+        }
+        count += got;
+    }
+    if (buffer[count - 1] != '\n') {
+        return count; // a line longer than a block: the reader rejects it
     }
     buffer[count - 1] = '\r';
     if (count == blockCapacity) {

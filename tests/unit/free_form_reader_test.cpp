@@ -264,7 +264,8 @@ TEST(FreeFormReader, QuotedAndParenthesisedValues) {
         {"longer than the value text", file, blocksOf(longQuoted), 6504, 5},
         // Raised only once the value has been read to its end: a quoted value goes on over
         // a line end, and the next line's first byte is dropped.
-        {"quoted over a line end", file, {"'8\r\n5'\r\n"}, 6504, 1},
+        {"quoted over a line end", file, {"'8\r\nx5'\r\n"}, 6504, 1},
+        {"a mark first on the next line is dropped", file, {"'8\r\n'\r\n"}, 6501, 2},
         {"console: quoted over a line end", console, {"'8\r\n", "x5'\r\n"}, 6504, 2, true},
         {"console: ended by the byte after the mark", console, {"'85' 1\r\n"}, 6504, 1, false},
         {"doubled mark does not close", file, {"'a''\r\n"}, 6501, 2},
@@ -393,6 +394,12 @@ TEST(FreeFormReader, StatementsShareTheInput) {
         {"redirected: slash skips its line", file, {"/ 2\r\n3\r\n"}, {u, 3.0f}, 1, 0},
         {"console: a line a statement", console, {"1 2\r\n", "3\r\n"}, {1.0f, 3.0f}, 2, 0},
         {"console: rest of the block dropped", console, {"1\r\n2\r\n"}, {1.0f, u}, 2, 1},
+        {"console input: rest of the block dropped",
+         Input::consoleOutputRedirected,
+         {"1\r\n2\r\n"},
+         {1.0f, u},
+         2,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
