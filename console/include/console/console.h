@@ -14,8 +14,9 @@ void startWrite(WriteForm form);
 void putFreeFormText(const char* text, std::int32_t length);
 void endRecord();
 
-// Formatted write. A length of -1 means the format text runs up to its first NUL byte.
-// Items are copied when passed; every record is produced by endFormattedWrite.
+// Formatted write. A length of -1 means the format text runs up to its first NUL byte; the
+// text must stay unchanged until endFormattedWrite, which lays out its literals. Items are
+// copied when passed; every record is produced by endFormattedWrite.
 void beginFormattedWrite(const char* formatText, std::int32_t length);
 void writeCharacterItem(const char* bytes, std::int32_t length);
 void writeIntegerItem(std::int32_t value);
