@@ -41,7 +41,7 @@ unset DISPLAY WAYLAND_DISPLAY
 echo "== warming up Wine in $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true # fails when one already serves the prefix
 wine wineboot -i </dev/null >/dev/null 2>&1
 
 echo "== tests under Wine"

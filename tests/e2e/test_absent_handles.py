@@ -1,0 +1,63 @@
+"""Absent standard handles on Windows: a launcher starts the program through CreateProcess with
+chosen standard handles NULL. An absent handle counts as a character device, reads as end of
+file, and takes writes that fail and are ignored. Skipped unless the programs run under Wine."""
+
+import unittest
+
+import e2e_lib
+from e2e_lib import CRLF, report
+
+launcher = ocena = truthtab = demo = None
+
+PROMPT = b"uneti broj poena"
+GRADE = PROMPT + CRLF + b"slovna ocena: B" + CRLF + b"numericka ocena:  9" + CRLF
+END_OF_FILE = report(6501, "read", "end of file encountered")
+DISK_FULL = report(6422, "write", "no space left on device")
+
+
+def setter(name):
+    def set_program(program):
+        globals()[name] = program
+    return set_program
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+class AbsentHandles(unittest.TestCase):
+    def setUp(self):
+        if not e2e_lib.under_wine(launcher):
+            self.skipTest("CreateProcess with absent handles: for the Windows programs only")
+
+    def test_table(self):
+        rows = [
+            # program, arguments, (input, output, error), stdin bytes, stdout device,
+            # expected stdout, expected stderr, status
+            (ocena, [], ("inherit", "inherit", "inherit"), b"85\r\n", "pipe", GRADE, b"", 0),
+            # No standard input reads as an empty one.
+            (ocena, [], ("absent", "inherit", "inherit"), b"", "pipe", PROMPT + CRLF,
+             END_OF_FILE, 1),
+            # Both absent: one shared console, and still the end of file.
+            (ocena, [], ("absent", "absent", "inherit"), b"", "pipe", b"", END_OF_FILE, 1),
+            # Writes to no standard output fail and are ignored.
+            (ocena, [], ("inherit", "absent", "inherit"), b"85\r\n", "pipe", b"", b"", 0),
+            (truthtab, [], ("inherit", "absent", "inherit"), b"", "pipe", b"", b"", 0),
+            (truthtab, [], ("absent", "absent", "absent"), b"", "pipe", b"", b"", 0),
+            # No standard error: the report is lost, the status is still 1.
+            (truthtab, [], ("inherit", "inherit", "inherit"), b"", "full", b"", DISK_FULL, 1),
+            (truthtab, [], ("inherit", "inherit", "absent"), b"", "full", b"", b"", 1),
+            (demo, ["free:x", "divzero"], ("inherit", "inherit", "absent"), b"", "pipe",
+             b"x" + CRLF, b"", 1),
+        ]
+        for program, arguments, handles, data, stdout, out, err, status in rows:
+            name = program.path.rsplit("/", 1)[-1]
+            with self.subTest(program=name, arguments=arguments, handles=handles, stdout=stdout):
+                result = launcher.run(list(handles) + [windows_path(program.path)] + arguments,
+                                      stdin="pipe", stdout=stdout, input=data)
+                self.assertEqual((result.stdout, result.stderr, result.status), (out, err, status))
+
+
+if __name__ == "__main__":
+    e2e_lib.main(__doc__, launcher=setter("launcher"), ocena=setter("ocena"),
+                 truthtab=setter("truthtab"), demo=setter("demo"))
