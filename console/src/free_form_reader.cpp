@@ -50,6 +50,9 @@ unsigned char FreeFormReader::takeByte() {
 }
 
 void FreeFormReader::readNextBlock() {
+    if (inputEnded_) {
+        fail(fault::endOfFile);
+    }
     const int count = platform::readBlock(inputBuffer_);
     if (count == platform::readFailed) {
         fail(fault::readFailed);
@@ -59,8 +62,9 @@ void FreeFormReader::readNextBlock() {
             fail(fault::endOfFile);
         }
         // Input ended inside a line that filled its block: end it as a shorter last line
-        // is ended, and let the next read meet the end of file.
+        // is ended; the end of file comes when more input is needed.
         lineUnended_ = false;
+        inputEnded_ = true;
         inputBuffer_[0] = lineFeed;
         readPosition_ = 0;
         lastIndex_ = 0;

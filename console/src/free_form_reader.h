@@ -42,6 +42,8 @@ class FreeFormReader {
     // The last block filled the buffer without reaching a line end, so end of input there
     // still owes that line its end.
     bool lineUnended_ = false;
+    // A read met the end of input and the line end it owed was given: no read follows.
+    bool inputEnded_ = false;
 
     // State of the read statement in progress.
     unsigned char lastSeparator_ = ',';

@@ -191,8 +191,8 @@ TEST(FreeFormReader, LastLineWithoutALineEnd) {
         {"full last block, line finished at the end", file, {blanks(129) + "85 "}, {85.0f}, 2},
         {"value split over two blocks", file, {blanks(131) + "8", "5\r\n"}, {85.0f}, 2},
     });
-    // The end of input still follows that line.
-    expectFaults({{"then no further value", file, {blanks(130) + "85"}, 6501, 3, false, 2}});
+    // The end of input still follows that line, and is not read for a second time.
+    expectFaults({{"then no further value", file, {blanks(130) + "85"}, 6501, 2, false, 2}});
 }
 
 TEST(FreeFormReader, RepeatCounts) {
