@@ -14,7 +14,7 @@ package() { # build-dir, extra cmake arguments...
   local archives=("$dir"/ocena-truthtab-*.tar.gz "$dir"/ocena-truthtab-*.zip)
   local archive
   for archive in "${archives[@]}"; do
-    [[ -f "$archive" ]] && cp "$archive" out/
+    if [[ -f "$archive" ]]; then cp "$archive" out/; fi
   done
 }
 
