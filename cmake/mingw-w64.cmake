@@ -19,7 +19,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # .exe imports only system DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-find_program(CMAKE_CROSSCOMPILING_EMULATOR wine REQUIRED)
+# ctest runs the test programs under Wine; scripts/test-windows.sh sets up its prefix. Without
+# Wine the programs still build.
+find_program(mingw_wine wine)
+if(mingw_wine)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${mingw_wine})
+endif()
 
 # Find the unit tests when ctest runs, inside the Wine prefix the test script has warmed up,
 # not while building.
