@@ -49,6 +49,8 @@ unsigned char FreeFormReader::takeByte() {
     return inputBuffer_[readPosition_++];
 }
 
+// Reads the next block into the buffer and applies the block rules: a failed read, the end
+// of input, an over-long console line and a Ctrl+Z line each end the statement.
 void FreeFormReader::readNextBlock() {
     if (inputEnded_) {
         fail(fault::endOfFile);
