@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with g++ and with clang, checks the formatting and runs every test.
+# Builds everything with g++, with clang and with the sanitizers, cross-builds for Windows
+# (when the cross compiler and Wine are there), checks the formatting and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -19,6 +20,9 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMP
   -DCONSOLE_SANITIZE=ON >/dev/null
 cmake --build "$dir" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+
+echo "== Windows build, tests under Wine"
+bash scripts/test-windows.sh
 
 echo "== formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
