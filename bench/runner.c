@@ -1,9 +1,10 @@
 /* Whole-process timing: runs each program RUNS times, interleaved (every round runs all of
  * them, in an order that rotates each round), with standard input opened afresh from a file
  * and standard output on /dev/null. Prints per program the median, 10th and 90th percentile
- * wall time from spawn to reaped, the mean user and system CPU time, the largest peak
- * resident size, the mean number of minor page faults, and the ratio of its median to the
- * last program's (the floor).
+ * wall time from spawn to reaped, the mean user and system CPU time, the mean number of
+ * minor page faults, and the ratio of its median to the last program's (the floor). (Peak
+ * memory is not taken from here: a spawned child's maximum resident size counts the image it
+ * was spawned from.)
  *
  *   runner RUNS WARMUP STDIN_FILE NAME=PATH... */
 #define _GNU_SOURCE
@@ -25,7 +26,6 @@ struct Program {
     const char* name;
     char* path;
     double* seconds;
-    long peakKilobytes;
     long minorFaults;                  /* summed over the timed runs */
     double userSeconds, systemSeconds; /* summed over the timed runs */
     int failures;
@@ -62,9 +62,6 @@ static double runOnce(struct Program* program, const char* input, int timed) {
         program->systemSeconds +=
             (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec * 1e-6;
     }
-    if (usage.ru_maxrss > program->peakKilobytes) {
-        program->peakKilobytes = usage.ru_maxrss;
-    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1.0;
 }
 
@@ -94,8 +91,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         *equals = '\0';
-        programs[count] = (struct Program){
-            argv[i], equals + 1, calloc((size_t)runs, sizeof(double)), 0, 0, 0, 0, 0};
+        programs[count] =
+            (struct Program){argv[i], equals + 1, calloc((size_t)runs, sizeof(double)), 0, 0, 0, 0};
     }
     for (int round = -warmup; round < runs; ++round) {
         for (int k = 0; k < count; ++k) {
@@ -114,15 +111,15 @@ int main(int argc, char** argv) {
         medians[i] = quantile(programs[i].seconds, runs, 0.5);
     }
     floorMedian = medians[count - 1];
-    printf("%-18s %11s %10s %10s %9s %9s %8s %7s %7s\n", "program", "median us", "p10 us", "p90 us",
-           "user us", "system us", "peak KB", "faults", "ratio");
+    printf("%-18s %11s %10s %10s %9s %9s %7s %7s\n", "program", "median us", "p10 us", "p90 us",
+           "user us", "system us", "faults", "ratio");
     for (int i = 0; i < count; ++i) {
         const double* s = programs[i].seconds;
-        printf("%-18s %11.1f %10.1f %10.1f %9.1f %9.1f %8ld %7.1f %7.3f%s\n", programs[i].name,
+        printf("%-18s %11.1f %10.1f %10.1f %9.1f %9.1f %7.1f %7.3f%s\n", programs[i].name,
                medians[i] * 1e6, quantile(s, runs, 0.1) * 1e6, quantile(s, runs, 0.9) * 1e6,
                programs[i].userSeconds / runs * 1e6, programs[i].systemSeconds / runs * 1e6,
-               programs[i].peakKilobytes, (double)programs[i].minorFaults / runs,
-               medians[i] / floorMedian, programs[i].failures ? "  (some runs failed)" : "");
+               (double)programs[i].minorFaults / runs, medians[i] / floorMedian,
+               programs[i].failures ? "  (some runs failed)" : "");
     }
     return 0;
 }

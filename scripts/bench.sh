@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks: prints the figures of the programs' cost against the floor of the system calls
 # they must make. Nothing here is a test; it only measures.
-#   bash scripts/bench.sh            (BENCH_RUNS=3000 start-up runs, BENCH_READER_RUNS=11)
+#   bash scripts/bench.sh     (BENCH_RUNS=3000 start-up runs, BENCH_READER_RUNS=11 reader runs)
 # Figures: whole-process time of truthtab and of ocena on the input 85 against static C
 # programs making the same writes and reads (interleaved runs, median and ratio), system-call
 # counts, heap allocations after main, peak memory, and ocena's reader on 10 MB and 100 MB of
@@ -17,8 +17,10 @@ dir=build/bench
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
   -DCONSOLE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$dir" --target ocena truthtab >/dev/null
-ocena="$dir/ocena/ocena"
-truthtab="$dir/truthtab/truthtab"
+# BENCH_PROGRAMS=<build dir> measures the programs of another build (a change under trial).
+programs="${BENCH_PROGRAMS:-$dir}"
+ocena="$programs/ocena/ocena"
+truthtab="$programs/truthtab/truthtab"
 gcc -O2 -Wall -o "$dir/runner" bench/runner.c
 for floor in floor_truthtab floor_ocena floor_read; do
   gcc -O2 -Wall -static -o "$dir/$floor" "bench/$floor.c"
@@ -86,6 +88,17 @@ for row in "truthtab $truthtab /dev/null" "ocena $ocena $data/input85" \
     -ex 'printf "before main %d, after main %d\n", $before, $after' --args "$program" 2>&1 |
     grep -E '^(before main|#)' || true)
   echo "$name: $result"
+done
+echo "-- peak memory: /proc/PID/status at exit_group (gdb catch syscall), in kB"
+for row in "truthtab $truthtab /dev/null" "C-floor-truthtab $dir/floor_truthtab /dev/null" \
+           "ocena $ocena $data/input85" "C-floor-ocena $dir/floor_ocena $data/input85" \
+           "ocena-100MB $ocena $data/empty_lines_100MB" \
+           "C-132-byte-reads-100MB $dir/floor_read $data/empty_lines_100MB"; do
+  read -r name program input <<<"$row"
+  status=$(gdb -batch -nx -ex 'catch syscall exit_group' -ex "run <$input >/dev/null" \
+    -ex 'info proc status' --args "$program" 2>&1 |
+    awk '/^(VmHWM|RssAnon|RssFile):/{printf "%s %s  ", $1, $2}')
+  echo "$name: $status"
 done
 echo "-- heap growth after start-up (brk/mmap calls after the first write or read)"
 for program in "$truthtab" "$ocena"; do
