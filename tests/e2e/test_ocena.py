@@ -199,6 +199,28 @@ class SharedConsole(unittest.TestCase):
                 result = self.typed(line)
                 self.assertEqual((result.stdout, result.stderr, result.status), (out, err, status))
 
+    def test_typed_line_reaches_the_reader_whole_however_the_terminal_hands_it_over(self):
+        ctrl_d = b"\x04"
+        too_long = read_error(6407, "console input line longer than 130 characters")
+        rows = [
+            # Ctrl+D hands over what is typed so far; the line goes on until Enter.
+            (b"8" + ctrl_d + b"5\n", grade("B", 9), b"", 0),
+            # A second Ctrl+D ends the line as Enter would.
+            (b"85" + ctrl_d + ctrl_d, grade("B", 9), b"", 0),
+            (b"8" + ctrl_d + ctrl_d, grade("F", 5), b"", 0),
+            # The line limit and the Ctrl+Z rule hold for such a line too.
+            (b" " * 128 + b"85" + ctrl_d + ctrl_d, grade("B", 9), b"", 0),
+            (b" " * 129 + b"85" + ctrl_d + ctrl_d, FAILED + CRLF, too_long, 1),
+            (b"85\x1a" + ctrl_d + ctrl_d, FAILED + CRLF, END_OF_FILE, 1),
+            # The limit counts the whole line, not the pieces it came in.
+            (b" " * 100 + ctrl_d + b" " * 29 + b"85\n", FAILED + CRLF, too_long, 1),
+            (b" " * 100 + ctrl_d + b" " * 28 + b"85\n", grade("B", 9), b"", 0),
+        ]
+        for line, out, err, status in rows:
+            with self.subTest(typed=line[-8:], length=len(line)):
+                result = self.typed(line)
+                self.assertEqual((result.stdout, result.stderr, result.status), (out, err, status))
+
     def test_input_from_a_console_output_redirected(self):
         result = ocena.run(stdin="pty", stdout="file", input=b"85\n")
         self.assertEqual((result.stdout, result.stderr, result.status), (grade("B", 9), b"", 0))

@@ -26,6 +26,16 @@ const std::vector<WriteCall>& writeCalls() {
     return calls;
 }
 
+std::vector<std::string> outputCalls() {
+    std::vector<std::string> output;
+    for (const WriteCall& call : calls) {
+        if (call.stream == StandardStream::output) {
+            output.push_back(call.bytes);
+        }
+    }
+    return output;
+}
+
 std::string written(StandardStream stream) {
     std::string all;
     for (const WriteCall& call : calls) {

@@ -41,6 +41,8 @@ struct Script {
 void reset(const Script& script);
 
 const std::vector<WriteCall>& writeCalls();
+// The bytes of each write call to standard output, in order.
+std::vector<std::string> outputCalls();
 // All bytes written to stream, calls concatenated.
 std::string written(StandardStream stream);
 int readCalls();

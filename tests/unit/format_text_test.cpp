@@ -51,16 +51,6 @@ void formattedStatement(const std::string& format, const std::vector<Value>& val
     console::endFormattedWrite();
 }
 
-std::vector<std::string> outputCalls() {
-    std::vector<std::string> calls;
-    for (const fake::WriteCall& call : fake::writeCalls()) {
-        if (call.stream == StandardStream::output) {
-            calls.push_back(call.bytes);
-        }
-    }
-    return calls;
-}
-
 // The write calls of records whose control characters all ask for an ordinary line advance:
 // each record in one call, its advance in front and its control character dropped, then the
 // final CR LF at program end.
@@ -263,7 +253,7 @@ TEST(FormattedWrite, FormatTextAndValuesGiveTheirRecordsOrTheirError) {
         const StatementCase& c = statementCases[row];
         SCOPED_TRACE("row " + std::to_string(row) + ", format text " + c.format);
         const int status = fake::runProgram({}, [&] { formattedStatement(c.format, c.values); });
-        EXPECT_EQ(outputCalls(), callsOfRecords(c.records));
+        EXPECT_EQ(fake::outputCalls(), callsOfRecords(c.records));
         EXPECT_EQ(fake::written(StandardStream::error), c.error == 0 ? "" : reportOf(c.error));
         EXPECT_EQ(status, c.error == 0 ? 0 : 1);
     }
@@ -309,9 +299,9 @@ TEST(FormattedWrite, ValuesAreCopiedWhenPassedAndLaidOutOnlyAtTheEnd) {
         console::writeLogicalItem(1);
         EXPECT_TRUE(fake::writeCalls().empty());
         console::endFormattedWrite();
-        EXPECT_EQ(outputCalls(), std::vector<std::string>{"x 5 T"});
+        EXPECT_EQ(fake::outputCalls(), std::vector<std::string>{"x 5 T"});
     });
-    EXPECT_EQ(outputCalls(), (std::vector<std::string>{"x 5 T", "\r\n"}));
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"x 5 T", "\r\n"}));
 }
 
 TEST(FormattedWrite, EachStatementStartsAfreshInANewRecord) {
@@ -320,7 +310,7 @@ TEST(FormattedWrite, EachStatementStartsAfreshInANewRecord) {
         formattedStatement("(' c',I1)", {integer(3)});
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(outputCalls(), (std::vector<std::string>{"a1 b   2", "\r\nc3", "\r\n"}));
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"a1 b   2", "\r\nc3", "\r\n"}));
 }
 
 // Width and minimum digits may run to 2147483647: the field is put in pieces, never built.

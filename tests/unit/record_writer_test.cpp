@@ -17,16 +17,6 @@ using fake::Script;
 using fake::StandardStream;
 using fake::WriteOutcome;
 
-std::vector<std::string> outputCalls() {
-    std::vector<std::string> calls;
-    for (const fake::WriteCall& call : fake::writeCalls()) {
-        if (call.stream == StandardStream::output) {
-            calls.push_back(call.bytes);
-        }
-    }
-    return calls;
-}
-
 void formattedRecord(const std::string& record) {
     recordWriter.startWrite(WriteForm::formatted);
     recordWriter.putText(record.data(), static_cast<std::int32_t>(record.size()));
@@ -56,7 +46,7 @@ TEST(RecordWriter, ControlCharacterPicksTheLineAdvanceInBothLineStates) {
         SCOPED_TRACE(std::string("control character ") + c.control);
         const std::string record = std::string(1, c.control) + "xy";
         EXPECT_EQ(fake::runProgram({}, [&] { formattedRecord(record); }), 0);
-        EXPECT_EQ(outputCalls(), (std::vector<std::string>{c.advanceAtStart + "xy", "\r\n"}));
+        EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{c.advanceAtStart + "xy", "\r\n"}));
 
         EXPECT_EQ(fake::runProgram({},
                                    [&] {
@@ -64,7 +54,8 @@ TEST(RecordWriter, ControlCharacterPicksTheLineAdvanceInBothLineStates) {
                                        formattedRecord(record);
                                    }),
                   0);
-        EXPECT_EQ(outputCalls(), (std::vector<std::string>{"a", c.advanceOpenLine + "xy", "\r\n"}));
+        EXPECT_EQ(fake::outputCalls(),
+                  (std::vector<std::string>{"a", c.advanceOpenLine + "xy", "\r\n"}));
     }
 }
 
@@ -74,14 +65,14 @@ TEST(RecordWriter, LongRecordIsOneLineHandedOverInParts) {
         formattedRecord(" a");
         formattedRecord(" " + text);
     });
-    EXPECT_EQ(outputCalls(), (std::vector<std::string>{"a", "\r\n" + text.substr(0, 131),
-                                                       text.substr(131), "\r\n"}));
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"a", "\r\n" + text.substr(0, 131),
+                                                             text.substr(131), "\r\n"}));
 }
 
 TEST(RecordWriter, RecordOfExactlyTheBufferIsOneWrite) {
     const std::string text(131, 'x');
     fake::runProgram({}, [&] { formattedRecord(" " + text); });
-    EXPECT_EQ(outputCalls(), (std::vector<std::string>{text, "\r\n"}));
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{text, "\r\n"}));
 }
 
 TEST(RecordWriter, PendingBlanksReachTheRecordOnlyWhenTextFollows) {
@@ -95,7 +86,7 @@ TEST(RecordWriter, PendingBlanksReachTheRecordOnlyWhenTextFollows) {
         recordWriter.putText("", 0);
         recordWriter.endRecord();
     });
-    EXPECT_EQ(outputCalls(), (std::vector<std::string>{"x", "\r\n ", "\r\n"}));
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"x", "\r\n ", "\r\n"}));
 }
 
 struct FreeFormCase {
@@ -120,7 +111,7 @@ TEST(RecordWriter, FreeFormValuesShareSeventyNineColumns) {
     for (const FreeFormCase& c : cases) {
         SCOPED_TRACE(c.name);
         fake::runProgram({}, [&] { freeFormStatement(c.values); });
-        EXPECT_EQ(outputCalls(), c.calls);
+        EXPECT_EQ(fake::outputCalls(), c.calls);
     }
 }
 
@@ -129,7 +120,7 @@ TEST(RecordWriter, EmptyFreeFormStatementAfterAnOpenLineEndsIt) {
         freeFormStatement({"uneti broj poena"});
         freeFormStatement({});
     });
-    EXPECT_EQ(outputCalls(), (std::vector<std::string>{"uneti broj poena", "\r\n", "\r\n"}));
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"uneti broj poena", "\r\n", "\r\n"}));
 }
 
 struct ReadCase {
@@ -160,7 +151,7 @@ TEST(RecordWriter, ReadOnASharedConsoleClosesThePromptLine) {
             freeFormStatement({"answer"});
         });
         EXPECT_EQ(status, c.lineFinished ? 0 : 1);
-        EXPECT_EQ(outputCalls(), c.calls);
+        EXPECT_EQ(fake::outputCalls(), c.calls);
     }
 }
 
