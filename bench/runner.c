@@ -6,7 +6,8 @@
  * memory is not taken from here: a spawned child's maximum resident size counts the image it
  * was spawned from.)
  *
- *   runner RUNS WARMUP STDIN_FILE NAME=PATH... */
+ *   runner RUNS WARMUP STDIN_FILE NAME=PATH[@INPUT]...
+ * where @INPUT gives that program a standard input of its own instead of STDIN_FILE. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,6 +26,7 @@ enum { maxPrograms = 8 };
 struct Program {
     const char* name;
     char* path;
+    const char* input;
     double* seconds;
     long minorFaults;                  /* summed over the timed runs */
     double userSeconds, systemSeconds; /* summed over the timed runs */
@@ -38,7 +40,8 @@ static double now(void) {
 }
 
 /* One run: the wall time, or a negative number when the run did not end with status 0. */
-static double runOnce(struct Program* program, const char* input, int timed) {
+static double runOnce(struct Program* program, int timed) {
+    const char* input = program->input;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
@@ -76,7 +79,7 @@ static double quantile(const double* sorted, int count, double q) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        fprintf(stderr, "usage: %s RUNS WARMUP STDIN_FILE NAME=PATH...\n", argv[0]);
+        fprintf(stderr, "usage: %s RUNS WARMUP STDIN_FILE NAME=PATH[@INPUT]...\n", argv[0]);
         return 2;
     }
     const int runs = atoi(argv[1]);
@@ -91,13 +94,19 @@ int main(int argc, char** argv) {
             return 2;
         }
         *equals = '\0';
-        programs[count] =
-            (struct Program){argv[i], equals + 1, calloc((size_t)runs, sizeof(double)), 0, 0, 0, 0};
+        char* at = strchr(equals + 1, '@');
+        if (at != NULL) {
+            *at = '\0';
+        }
+        programs[count] = (struct Program){.name = argv[i],
+                                           .path = equals + 1,
+                                           .input = at != NULL ? at + 1 : input,
+                                           .seconds = calloc((size_t)runs, sizeof(double))};
     }
     for (int round = -warmup; round < runs; ++round) {
         for (int k = 0; k < count; ++k) {
             const int index = (k + (round < 0 ? 0 : round)) % count;
-            const double t = runOnce(&programs[index], input, round >= 0);
+            const double t = runOnce(&programs[index], round >= 0);
             if (round >= 0) {
                 programs[index].seconds[round] = t;
                 programs[index].failures += t < 0;
@@ -111,11 +120,11 @@ int main(int argc, char** argv) {
         medians[i] = quantile(programs[i].seconds, runs, 0.5);
     }
     floorMedian = medians[count - 1];
-    printf("%-18s %11s %10s %10s %9s %9s %7s %7s\n", "program", "median us", "p10 us", "p90 us",
+    printf("%-22s %11s %10s %10s %9s %9s %7s %7s\n", "program", "median us", "p10 us", "p90 us",
            "user us", "system us", "faults", "ratio");
     for (int i = 0; i < count; ++i) {
         const double* s = programs[i].seconds;
-        printf("%-18s %11.1f %10.1f %10.1f %9.1f %9.1f %7.1f %7.3f%s\n", programs[i].name,
+        printf("%-22s %11.1f %10.1f %10.1f %9.1f %9.1f %7.1f %7.3f%s\n", programs[i].name,
                medians[i] * 1e6, quantile(s, runs, 0.1) * 1e6, quantile(s, runs, 0.9) * 1e6,
                programs[i].userSeconds / runs * 1e6, programs[i].systemSeconds / runs * 1e6,
                (double)programs[i].minorFaults / runs, medians[i] / floorMedian,

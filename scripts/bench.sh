@@ -110,9 +110,18 @@ done
 
 echo
 echo "== ocena's reader on redirected empty lines followed by the value 85," \
-  "$reader_runs interleaved runs"
-for megabytes in 10 100; do
-  echo "-- $megabytes MB"
-  "$dir/runner" "$reader_runs" 1 "$data/empty_lines_${megabytes}MB" ocena="$ocena" \
-    C-132-byte-reads="$dir/floor_read"
-done
+  "$reader_runs interleaved runs of each"
+small="$data/empty_lines_10MB"
+large="$data/empty_lines_100MB"
+"$dir/runner" "$reader_runs" 1 /dev/null ocena-10MB="$ocena@$small" \
+  C-132-byte-reads-10MB="$dir/floor_read@$small" ocena-100MB="$ocena@$large" \
+  C-132-byte-reads-100MB="$dir/floor_read@$large" | tee "$dir/reader.out"
+awk '$1 ~ /MB$/ { median[$1] = $2 }
+     END {
+       printf "reader against its floor: %.3f at 10 MB, %.3f at 100 MB\n",
+         median["ocena-10MB"] / median["C-132-byte-reads-10MB"],
+         median["ocena-100MB"] / median["C-132-byte-reads-100MB"]
+       printf "100 MB against 10 MB: ocena %.2fx, C floor %.2fx\n",
+         median["ocena-100MB"] / median["ocena-10MB"],
+         median["C-132-byte-reads-100MB"] / median["C-132-byte-reads-10MB"]
+     }' "$dir/reader.out"
