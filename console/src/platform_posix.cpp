@@ -124,8 +124,12 @@ void onFloatingPointSignal(int, siginfo_t* info, void*) {
     const int code = info->si_code;
     if (code == FPE_INTDIV || code == FPE_INTOVF || code == FPE_FLTSUB || code <= 0) {
         // Not a floating-point trap: the system's default course applies when the faulting
-        // instruction runs again.
+        // instruction runs again or, for a signal sent by a process, once it is raised anew
+        // (it stays blocked until this handler returns).
         signal(SIGFPE, SIG_DFL);
+        if (code <= 0) {
+            raise(SIGFPE);
+        }
         return;
     }
     trapHandler(kindOfTrap(code));

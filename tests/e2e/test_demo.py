@@ -1,6 +1,7 @@
 """The process frame and the record writer, end to end, through the demo program."""
 
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -89,16 +90,27 @@ class Interrupt(unittest.TestCase):
         if e2e_lib.under_wine(demo):
             self.skipTest("POSIX signals")
 
-    def test_sigint_while_reading_ends_with_no_report_and_no_final_line_advance(self):
-        process, terminal = demo.start_on_terminal([PROMPT, "read"])
-        # The prompt, then the line advance of the read beginning on the shared console.
-        terminal.wait_for(b"uneti broj poena\r\n")
-        os.killpg(process.pid, signal.SIGINT)
-        stderr = process.communicate(timeout=10)[1]
-        while terminal.pump(0.1):
-            pass
-        self.assertEqual((bytes(terminal.output), stderr, process.returncode),
-                         (b"uneti broj poena\r\n", b"", -signal.SIGINT))
+    def test_signal_while_reading_ends_with_no_report_and_no_final_line_advance(self):
+        # A SIGFPE sent by another process is no trap of the program's arithmetic: it takes
+        # its default course like any other signal. No core file is left behind.
+        resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
+        for number in (signal.SIGINT, signal.SIGFPE):
+            with self.subTest(signal=number.name):
+                process, terminal = demo.start_on_terminal([PROMPT, "read"])
+                # The prompt, then the line advance of the read beginning on the shared console.
+                terminal.wait_for(b"uneti broj poena\r\n")
+                os.killpg(process.pid, number)
+                try:
+                    stderr = process.communicate(timeout=10)[1]
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+                while terminal.pump(0.1):
+                    pass
+                os.close(terminal.master)
+                self.assertEqual((bytes(terminal.output), stderr, process.returncode),
+                                 (b"uneti broj poena\r\n", b"", -number))
 
 
 @unittest.skipUnless(shutil.which("strace"), "strace is not installed")
