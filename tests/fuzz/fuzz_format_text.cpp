@@ -38,7 +38,7 @@ struct Statement {
 };
 
 constexpr std::size_t maximumStatements = 8;
-constexpr std::size_t maximumValues = 64;
+constexpr std::size_t maximumValues = 1100; // beyond the layer's 1024
 // Output bytes plus record ends a run may ask for. Format texts may legitimately ask for
 // billions of blanks or records; the fake platform keeps every write, so such inputs are
 // skipped rather than run.
