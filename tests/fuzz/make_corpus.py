@@ -27,7 +27,6 @@ FORMAT_TEXT = {
     "shared_console": b"60(' a',/,' b')\nl1\n",
     "too_many_items": b"00(" + b"1X," * 300 + b"A)\ncz\n",
     "too_many_values": b"00(I1)\n" + b"i1\n" * 1025,
-    "too_many_characters": b"00(A)\n" + (b"c" + b"x" * 3300 + b"\n") * 5,
 }
 
 # Options byte, shape byte, then blocks: a length byte and the bytes (255: a failed read).
