@@ -238,6 +238,22 @@ class FaultInjection(unittest.TestCase):
                             self.check(outcome, (joined(calls, 1), joined(calls, 2),
                                                  clean.status))
 
+    def test_the_report_of_a_failed_write_failing_or_interrupted_in_turn(self):
+        """The report follows the failed record write as the next write of the run."""
+        for scenario in SCENARIOS:
+            clean = self.clean_run(scenario)
+            writes = [i for i, call in enumerate(clean.calls) if call.name == "write"]
+            for ordinal, index in enumerate(writes, start=1):
+                if not is_record(clean.calls[index]):
+                    continue
+                stdout, report_bytes, status = ended_by_report(clean, scenario, index, DISK_FULL)
+                for name, stderr in (("EIO", b""), ("EPIPE", b""), ("EINTR", report_bytes)):
+                    with self.subTest(scenario=scenario.name, write=ordinal, report_error=name):
+                        outcome = run(scenario, {
+                            ("write", ordinal): ("errno", errno.ENOSPC),
+                            ("write", ordinal + 1): ("errno", getattr(errno, name))})
+                        self.check(outcome, (stdout, stderr, status))
+
     def test_every_read_interrupted_or_failing(self):
         for scenario in SCENARIOS:
             clean = self.clean_run(scenario)
