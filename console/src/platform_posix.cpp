@@ -17,7 +17,9 @@ constexpr int outputDescriptor = 1;
 constexpr int errorDescriptor = 2;
 
 bool outputIsCharacterDevice = true;
-bool inputIsTerminal = false;
+bool inputIsCharacterDevice = true;
+enum class TerminalInput { unknown, yes, no };
+TerminalInput terminalInput = TerminalInput::unknown;
 bool terminalLineFeedOwed = false;
 TrapHandler trapHandler = nullptr;
 
@@ -143,12 +145,19 @@ StandardClassification classifyStandardHandles() {
     const StandardClassification handles{isCharacterDevice(inputDescriptor),
                                          isCharacterDevice(outputDescriptor)};
     outputIsCharacterDevice = handles.outputIsCharacterDevice;
-    inputIsTerminal = isatty(inputDescriptor) == 1;
+    inputIsCharacterDevice = handles.inputIsCharacterDevice;
     return handles;
 }
 
 int readBlock(unsigned char* buffer) {
-    return inputIsTerminal ? readTerminalBlock(buffer) : readOnce(buffer, blockCapacity);
+    // Asked at the first read, and only of a character device: a program that never reads,
+    // or reads a file or a pipe, makes no terminal query.
+    if (terminalInput == TerminalInput::unknown) {
+        const bool terminal = inputIsCharacterDevice && isatty(inputDescriptor) == 1;
+        terminalInput = terminal ? TerminalInput::yes : TerminalInput::no;
+    }
+    return terminalInput == TerminalInput::yes ? readTerminalBlock(buffer)
+                                               : readOnce(buffer, blockCapacity);
 }
 
 WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
