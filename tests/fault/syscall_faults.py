@@ -15,7 +15,6 @@ Linux on x86-64 only; available() says whether this machine lets a process be tr
 
 import ctypes
 import dataclasses
-import errno
 import os
 import platform
 import signal
@@ -174,7 +173,3 @@ def _leave(pid, registers, state, calls):
     data = _read_memory(pid, state["buffer"], moved) if moved else b""
     calls.append(Call(state["name"], state["fd"], data, result))
 
-
-ERRORS = {name: getattr(errno, name) for name in
-          ("EINTR", "ENOSPC", "EDQUOT", "EACCES", "EPERM", "EBADF", "EPIPE", "EIO", "EAGAIN",
-           "EFBIG")}
