@@ -4,6 +4,8 @@
 #include "repeat_count.h"
 #include "run_time_error.h"
 
+#include <cstring>
+
 namespace console {
 
 FreeFormReader freeFormReader;
@@ -20,6 +22,30 @@ constexpr unsigned char endOfFileMark = 0x1A; // Ctrl+Z
 
 bool isLineEnd(unsigned char byte) {
     return byte == carriageReturn || byte == lineFeed;
+}
+
+// Whether the count bytes at bytes are all empty lines ending in CR LF, or all in LF. The
+// whole run is compared with no early exit, so its cost does not depend on branch history.
+bool onlyLineEnds(const unsigned char* bytes, int count) {
+    constexpr int word = 8;
+    if (count < word) {
+        return false;
+    }
+    std::uint64_t crLf;
+    std::uint64_t lf;
+    std::memcpy(&crLf, "\r\n\r\n\r\n\r\n", word);
+    std::memcpy(&lf, "\n\n\n\n\n\n\n\n", word);
+    const std::uint64_t expected = count % 2 == 0 && bytes[0] == carriageReturn ? crLf : lf;
+    std::uint64_t difference = 0;
+    for (int at = 0; at + word <= count; at += word) {
+        std::uint64_t value;
+        std::memcpy(&value, bytes + at, word);
+        difference |= value ^ expected;
+    }
+    std::uint64_t tail; // the last word, overlapping, in the same phase
+    std::memcpy(&tail, bytes + (count - word) / 2 * 2, word);
+    difference |= tail ^ expected;
+    return difference == 0;
 }
 
 } // namespace
@@ -113,6 +139,65 @@ void FreeFormReader::appendToValue(unsigned char byte) {
 }
 
 // Scans the next value into valueText_; gives the separator that ended it.
+// Redirected input before a value: skips blanks, TABs and line ends block after block, up
+// to the first byte the byte-wise rules must see.
+void FreeFormReader::skipBlanksAndEmptyLines() {
+    while (skipInBuffer()) {
+        readNextBlock();
+    }
+}
+
+// Skips the blanks, TABs and line ends left in the buffer, a line end being an LF or a CR
+// directly followed by one; gives whether the buffer is used up. Any other byte, or a CR
+// whose LF the buffer does not show, is left to the byte-wise rules. Sixteen bytes of empty
+// lines or blanks are compared at once, so a long run costs little more than its reads.
+bool FreeFormReader::skipInBuffer() {
+    static constexpr unsigned char crLfLines[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    static constexpr unsigned char lfLines[] = "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n";
+    static constexpr unsigned char blanks[] = "                ";
+    constexpr int word = 16;
+    int at = readPosition_;
+    const int last = lastIndex_;
+    bool lineFinished = false;
+    if (onlyLineEnds(inputBuffer_ + at, last + 1 - at)) {
+        readPosition_ = last + 1;
+        recordWriter.endInputLine();
+        return true;
+    }
+    while (at <= last) {
+        const unsigned char* bytes = inputBuffer_ + at;
+        if (at + word <= last + 1) {
+            if (std::memcmp(bytes, crLfLines, word) == 0 ||
+                std::memcmp(bytes, lfLines, word) == 0) {
+                at += word;
+                lineFinished = true;
+                continue;
+            }
+            if (std::memcmp(bytes, blanks, word) == 0) {
+                at += word;
+                continue;
+            }
+        }
+        const unsigned char byte = bytes[0];
+        if (byte == ' ' || byte == '\t') {
+            ++at;
+        } else if (byte == lineFeed) {
+            ++at;
+            lineFinished = true;
+        } else if (byte == carriageReturn && at < last && bytes[1] == lineFeed) {
+            at += 2;
+            lineFinished = true;
+        } else {
+            break;
+        }
+    }
+    readPosition_ = at;
+    if (lineFinished) {
+        recordWriter.endInputLine();
+    }
+    return at > last;
+}
+
 unsigned char FreeFormReader::scanValue() {
     valueLength_ = 0;
     valueTooLong_ = false;
@@ -120,6 +205,9 @@ unsigned char FreeFormReader::scanValue() {
     endedByLineEnd_ = false;
     repeatCountSeen_ = false;
     for (;;) {
+        if (!consoleInput_ && awaitingValue() && valueForm_ == ValueForm::plain) {
+            skipBlanksAndEmptyLines();
+        }
         unsigned char byte = takeByte();
         if (isLineEnd(byte)) {
             stepBack();

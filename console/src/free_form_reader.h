@@ -27,6 +27,8 @@ class FreeFormReader {
     void stepBack() { --readPosition_; }
     void readNextBlock();
     void finishInputLine();
+    void skipBlanksAndEmptyLines();
+    bool skipInBuffer();
     unsigned char scanValue();
     unsigned char scanQuotedValue(unsigned char mark);
     void takeRepeatCount();

@@ -181,6 +181,35 @@ TEST(FreeFormReader, ValuesAndSeparators) {
     });
 }
 
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t index = 0; index < times; ++index) {
+        text += piece;
+    }
+    return text;
+}
+
+// Long runs of empty and blank lines in redirected input, over many blocks and with line ends
+// split between blocks.
+TEST(FreeFormReader, EmptyLinesOverManyBlocks) {
+    const std::string crLfLines = repeated("\r\n", 200);
+    const std::string lfLines = repeated("\n", 400);
+    const std::string blankLines = repeated("  \t \r\n", 80);
+    expectValues({
+        {"CR LF lines", file, blocksOf(crLfLines + "70\r\n"), {70.0f}, 4},
+        {"LF lines", file, blocksOf(lfLines + "70\n"), {70.0f}, 4},
+        {"blank lines", file, blocksOf(blankLines + "  70\r\n"), {70.0f}, 4},
+        {"line end split between blocks", file, {blanks(131) + "\r", "\n70\r\n"}, {70.0f}, 2},
+        // A CR not followed by LF ends its line: the rest of that line is dropped.
+        {"lone CR", file, blocksOf(crLfLines + "\r9\n70\r\n"), {70.0f}, 4},
+        {"values between the runs",
+         file,
+         blocksOf(crLfLines + "1," + lfLines + "2\n"),
+         {1.0f, 2.0f},
+         7},
+    });
+}
+
 TEST(FreeFormReader, LastLineWithoutALineEnd) {
     expectValues({
         {"short last block", file, {"85"}, {85.0f}, 1},
