@@ -19,7 +19,10 @@ dir="build/test-sanitizers"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCONSOLE_SANITIZE=ON >/dev/null
 cmake --build "$dir" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+
+echo "== fuzzing, ${FUZZ_SECONDS:-60} s per target"
+bash scripts/fuzz.sh
 
 echo "== Windows build, tests under Wine"
 bash scripts/test-windows.sh
