@@ -38,7 +38,9 @@ void FormattedWrite::addCharacter(const char* bytes, std::int32_t length) {
     Value& value = addValue(ValueKind::character);
     value.offset = charactersUsed_;
     value.length = count;
-    std::memcpy(characters_ + charactersUsed_, bytes, static_cast<std::size_t>(count));
+    if (count > 0) {
+        std::memcpy(characters_ + charactersUsed_, bytes, static_cast<std::size_t>(count));
+    }
     charactersUsed_ += count;
 }
 

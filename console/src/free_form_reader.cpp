@@ -138,7 +138,6 @@ void FreeFormReader::appendToValue(unsigned char byte) {
     valueText_[valueLength_++] = byte;
 }
 
-// Scans the next value into valueText_; gives the separator that ended it.
 // Redirected input before a value: skips blanks, TABs and line ends block after block, up
 // to the first byte the byte-wise rules must see.
 void FreeFormReader::skipBlanksAndEmptyLines() {
@@ -198,6 +197,7 @@ bool FreeFormReader::skipInBuffer() {
     return at > last;
 }
 
+// Scans the next value into valueText_; gives the separator that ended it.
 unsigned char FreeFormReader::scanValue() {
     valueLength_ = 0;
     valueTooLong_ = false;
