@@ -46,9 +46,20 @@ enum class MathErrorKind {
 };
 using TrapHandler = void (*)(MathErrorKind kind);
 
-// Makes invalid operation, division by zero and overflow trap (and nothing else), leaving
-// rounding and precision alone; a trap calls handler on the running thread, which never
-// returns to the trapping code.
+// Rounds to nearest with 53-bit intermediate results (the x87 unit included) and makes
+// invalid operation, division by zero and overflow trap, and nothing else; a trap calls
+// handler on the running thread, which never returns to the trapping code. Where the
+// processor cannot trap, nothing traps and takeRaisedExceptions reports instead.
 void enableFloatingPointTraps(TrapHandler handler);
+
+struct RaisedExceptions {
+    bool invalid;
+    bool divideByZero;
+    bool overflow;
+};
+
+// Where the traps could not be enabled: which of the three trapping exceptions have set
+// their sticky flags since the last call, clearing those flags. None where the traps work.
+RaisedExceptions takeRaisedExceptions();
 
 } // namespace console::platform

@@ -1,5 +1,6 @@
 // The platform seam on POSIX systems.
 #include "platform.h"
+#include "x87_control.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -182,6 +183,19 @@ void exitProcess(int status) {
     _exit(status);
 }
 
+namespace {
+
+constexpr int trappingExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// The build may choose the sticky-flag check where the processor could trap, so that the
+// check runs and is tested there too.
+constexpr bool trapsWanted = CONSOLE_FLOATING_POINT_TRAPS != 0;
+
+// Set when the traps could not be enabled: the layer then takes the sticky flags.
+bool checkingFlags = false;
+
+} // namespace
+
 void enableFloatingPointTraps(TrapHandler handler) {
     trapHandler = handler;
     struct sigaction action {};
@@ -189,8 +203,26 @@ void enableFloatingPointTraps(TrapHandler handler) {
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGFPE, &action, nullptr);
+    fesetround(FE_TONEAREST);
+    x87::setControlWord(x87::withDoublePrecisionToNearest(x87::controlWord()));
     feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    fedisableexcept(FE_ALL_EXCEPT);
+    // Most ARM processors, and qemu, keep the trap bits clear: feenableexcept fails.
+    checkingFlags = !trapsWanted || feenableexcept(trappingExceptions) == -1;
+    if (checkingFlags) {
+        fedisableexcept(FE_ALL_EXCEPT); // none of a partly enabled set is left to trap
+    }
+}
+
+RaisedExceptions takeRaisedExceptions() {
+    if (!checkingFlags) {
+        return {false, false, false};
+    }
+    const int raised = fetestexcept(trappingExceptions);
+    if (raised != 0) {
+        feclearexcept(raised);
+    }
+    return {(raised & FE_INVALID) != 0, (raised & FE_DIVBYZERO) != 0, (raised & FE_OVERFLOW) != 0};
 }
 
 } // namespace console::platform

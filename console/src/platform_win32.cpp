@@ -1,6 +1,7 @@
 // The platform seam on Win32: the standard handles, ReadFile/WriteFile, ExitProcess and the
 // floating-point traps through a vectored exception handler.
 #include "platform.h"
+#include "x87_control.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -8,6 +9,8 @@
 #endif
 #include <windows.h>
 #include <xmmintrin.h>
+
+#include <cstring>
 
 namespace console::platform {
 
@@ -55,47 +58,60 @@ WriteOutcome failureKind(HANDLE handle, DWORD error) {
 // The largest piece handed to one WriteFile call; DWORD counts, and a record is far smaller.
 constexpr std::size_t largestPiece = 0x40000000;
 
-// SSE control and status register: the exception flags (bits 0-5), their masks (bits 7-12).
+// SSE control and status register: the exception flags (bits 0-5), their masks (bits 7-12)
+// and the rounding (bits 13-14, 0 is to nearest).
 constexpr unsigned int sseFlags = 0x003F;
 constexpr unsigned int sseAllMasks = 0x1F80;
 constexpr unsigned int sseInvalidMask = 0x0080;
 constexpr unsigned int sseZeroDivideMask = 0x0200;
 constexpr unsigned int sseOverflowMask = 0x0400;
 constexpr unsigned int sseTrapMasks = sseInvalidMask | sseZeroDivideMask | sseOverflowMask;
+constexpr unsigned int sseRoundingField = 0x6000;
 
-// x87 control word: the exception masks (bits 0-5); the status word's C1 bit tells a stack
-// overflow from an underflow in a stack fault.
-constexpr unsigned short x87AllMasks = 0x003F;
-constexpr unsigned short x87TrapMasks = 0x0001 | 0x0004 | 0x0008; // invalid, zero divide, overflow
-constexpr unsigned short x87ConditionC1 = 0x0200;
-
-unsigned short x87ControlWord() {
-    unsigned short word = 0;
-    __asm__ volatile("fnstcw %0" : "=m"(word));
-    return word;
+// The x87 status word and the SSE register as the system saved them at the exception.
+// CONTEXT holds them under other names on 32-bit x86 (the SSE register inside the FXSAVE
+// image, at byte 24, when the system saved that image) and on x86-64.
+template <class Context> unsigned int x87StatusAt(const Context& context) {
+    if constexpr (requires { context.FltSave; }) {
+        return context.FltSave.StatusWord;
+    } else {
+        return context.FloatSave.StatusWord;
+    }
 }
 
-// Clears pending x87 exceptions first: one left pending would trap at the next x87
-// instruction once unmasked.
-void setX87ControlWord(unsigned short word) {
-    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(word));
+// CONTEXT_EXTENDED_REGISTERS, which only the 32-bit headers define.
+constexpr DWORD savedFxsaveImage = 0x00010020;
+
+template <class Context> unsigned int sseRegisterAt(const Context& context) {
+    if constexpr (requires { context.MxCsr; }) {
+        return context.MxCsr;
+    } else {
+        if ((context.ContextFlags & savedFxsaveImage) != savedFxsaveImage) {
+            return _mm_getcsr();
+        }
+        unsigned int value = 0;
+        std::memcpy(&value, context.ExtendedRegisters + 24, sizeof value);
+        return value;
+    }
 }
 
 // Masks every exception again, so that the report's own code cannot trap a second time.
 void maskAllTraps() {
     _mm_setcsr((_mm_getcsr() & ~sseFlags) | sseAllMasks);
-    setX87ControlWord(static_cast<unsigned short>(x87ControlWord() | x87AllMasks));
+    x87::setControlWord(static_cast<unsigned short>(x87::controlWord() | x87::allMasks));
 }
 
-// An SSE fault reported as several at once: the unmasked flags that are set say which.
+// An SSE trap reported under one code for every kind (as on 32-bit x86): the flags that are
+// set and unmasked say which.
 MathErrorKind kindOfSseFlags(unsigned int mxcsr) {
-    if ((mxcsr & 0x01) != 0) {
+    const unsigned int trapped = mxcsr & sseFlags & ~(mxcsr >> 7);
+    if ((trapped & 0x01) != 0) {
         return MathErrorKind::invalid;
     }
-    if ((mxcsr & 0x04) != 0) {
+    if ((trapped & 0x04) != 0) {
         return MathErrorKind::divideByZero;
     }
-    if ((mxcsr & 0x08) != 0) {
+    if ((trapped & 0x08) != 0) {
         return MathErrorKind::overflow;
     }
     return MathErrorKind::invalid;
@@ -124,12 +140,12 @@ bool kindOfException(const EXCEPTION_POINTERS* exception, MathErrorKind& kind) {
         kind = MathErrorKind::denormal;
         return true;
     case STATUS_FLOAT_STACK_CHECK:
-        kind = (context->FltSave.StatusWord & x87ConditionC1) != 0 ? MathErrorKind::stackOverflow
-                                                                   : MathErrorKind::stackUnderflow;
+        kind = (x87StatusAt(*context) & x87::conditionC1) != 0 ? MathErrorKind::stackOverflow
+                                                               : MathErrorKind::stackUnderflow;
         return true;
     case STATUS_FLOAT_MULTIPLE_FAULTS:
     case STATUS_FLOAT_MULTIPLE_TRAPS:
-        kind = kindOfSseFlags(context->MxCsr);
+        kind = kindOfSseFlags(sseRegisterAt(*context));
         return true;
     default:
         return false;
@@ -195,14 +211,20 @@ void exitProcess(int status) {
     ExitProcess(static_cast<UINT>(status));
 }
 
-// Both units are set: double arithmetic runs on SSE, long double on the x87. Rounding and
-// precision are left as they are.
+// Both units are set: double arithmetic runs on SSE, long double on the x87, whose start
+// value rounds to 64 bits.
 void enableFloatingPointTraps(TrapHandler handler) {
     trapHandler = handler;
     AddVectoredExceptionHandler(1, onException);
-    _mm_setcsr((_mm_getcsr() & ~sseFlags & ~sseAllMasks) | (sseAllMasks & ~sseTrapMasks));
-    setX87ControlWord(
-        static_cast<unsigned short>((x87ControlWord() | x87AllMasks) & ~x87TrapMasks));
+    _mm_setcsr((_mm_getcsr() & ~(sseFlags | sseAllMasks | sseRoundingField)) |
+               (sseAllMasks & ~sseTrapMasks));
+    x87::setControlWord(x87::withDoublePrecisionToNearest(
+        static_cast<unsigned short>((x87::controlWord() | x87::allMasks) & ~x87::trapMasks)));
+}
+
+// x86 processors always trap.
+RaisedExceptions takeRaisedExceptions() {
+    return {false, false, false};
 }
 
 } // namespace console::platform

@@ -28,7 +28,23 @@ void endConsoleLayer() {
     recordWriter.finishOutput();
 }
 
+void checkFloatingPointExceptions() {
+    const platform::RaisedExceptions raised = platform::takeRaisedExceptions();
+    if (raised.invalid) {
+        raiseMathError(platform::MathErrorKind::invalid);
+    }
+    if (raised.divideByZero) {
+        raiseMathError(platform::MathErrorKind::divideByZero);
+    }
+    if (raised.overflow) {
+        raiseMathError(platform::MathErrorKind::overflow);
+    }
+}
+
+// After a report the flags are clear: the check before the failing statement took the
+// program's, and the layer's own arithmetic leaves none.
 void endProcess(int status) {
+    checkFloatingPointExceptions();
     endConsoleLayer();
     platform::exitProcess(status);
 }

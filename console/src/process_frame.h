@@ -11,7 +11,12 @@ void startConsoleLayer();
 // Ends the line still open on standard output; does its work once per process.
 void endConsoleLayer();
 
-// endConsoleLayer, then process exit with status.
+// Where the processor cannot trap, reports the first floating-point exception of the
+// program's arithmetic since the last check, in the order invalid, division by zero,
+// overflow, as the trap would have. Called before every statement operation and at the end.
+void checkFloatingPointExceptions();
+
+// The exceptions still unreported, then endConsoleLayer, then process exit with status.
 [[noreturn]] void endProcess(int status);
 
 } // namespace console

@@ -4,6 +4,8 @@
 //   record:R         one formatted record R, its first byte the control character
 //   read             a free-form read of one real item
 //   divzero, invalid, overflow   that floating-point exception in the program's arithmetic
+//   long-divzero, long-invalid, long-overflow   the same in long double arithmetic (the x87
+//                    unit on x86)
 #include "console/console.h"
 #include "process_frame.h"
 #include "record_writer.h"
@@ -19,6 +21,9 @@ char** arguments = nullptr;
 volatile double zero = 0.0;
 volatile double huge = DBL_MAX;
 volatile double sink = 0.0;
+volatile long double longZero = 0.0L;
+volatile long double longHuge = LDBL_MAX;
+volatile long double longSink = 0.0L;
 
 bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -57,6 +62,12 @@ void act(const char* action) {
         sink = zero / zero;
     } else if (std::strcmp(action, "overflow") == 0) {
         sink = huge * huge;
+    } else if (std::strcmp(action, "long-divzero") == 0) {
+        longSink = 1.0L / longZero;
+    } else if (std::strcmp(action, "long-invalid") == 0) {
+        longSink = longZero / longZero;
+    } else if (std::strcmp(action, "long-overflow") == 0) {
+        longSink = longHuge * longHuge;
     }
 }
 

@@ -1,6 +1,7 @@
 """The process frame and the record writer, end to end, through the demo program."""
 
 import os
+import re
 import resource
 import shutil
 import signal
@@ -16,6 +17,10 @@ demo = None
 PROMPT = "free:uneti broj poena"
 DISK_FULL = report(6422, "write", "no space left on device")
 ACCESS_DENIED = report(6421, "write", "access denied")
+
+
+def under_qemu(program):
+    return bool(program.runner) and "qemu" in os.path.basename(program.runner[0])
 
 
 def set_demo(program):
@@ -72,17 +77,33 @@ class StandardOutputKinds(unittest.TestCase):
 
 
 class MathErrors(unittest.TestCase):
+    # Where the processor cannot trap, the layer finds the exception before the next
+    # statement or at the end: the bytes and the status must be the trap's.
+    REPORTS = [
+        ("divzero", math_report(6103, "divide by zero")),
+        ("invalid", math_report(6101, "invalid")),
+        ("overflow", math_report(6104, "overflow")),
+        # long double: the x87 unit on x86, with trap codes of its own on Windows
+        ("long-divzero", math_report(6103, "divide by zero")),
+        ("long-invalid", math_report(6101, "invalid")),
+        ("long-overflow", math_report(6104, "overflow")),
+    ]
+
     def test_each_trap_is_reported_after_the_records_written(self):
-        rows = [
-            ("divzero", math_report(6103, "divide by zero")),
-            ("invalid", math_report(6101, "invalid")),
-            ("overflow", math_report(6104, "overflow")),
-        ]
-        for action, expected in rows:
-            with self.subTest(action=action):
-                result = demo.run([PROMPT, action, "free:never"], stdout="file")
-                self.assertEqual((result.stdout, result.stderr, result.status),
-                                 (b"uneti broj poena\r\n", expected, 1))
+        for action, expected in self.REPORTS:
+            for after in (["free:never"], ["read"], []):
+                with self.subTest(action=action, after=after):
+                    result = demo.run([PROMPT, action] + after, stdout="file", stdin="file",
+                                      input=b"85\n")
+                    self.assertEqual((result.stdout, result.stderr, result.status),
+                                     (b"uneti broj poena\r\n", expected, 1))
+
+    def test_report_on_a_shared_console_line(self):
+        if e2e_lib.under_wine(demo):
+            self.skipTest("Wine's console is checked through tmux")
+        result = demo.run([PROMPT, "divzero", "free:never"], stdin="pty", stdout="pty")
+        self.assertEqual((result.stdout, result.stderr, result.status),
+                         (b"uneti broj poena\r\n", math_report(6103, "divide by zero"), 1))
 
 
 class Interrupt(unittest.TestCase):
@@ -109,6 +130,9 @@ class Interrupt(unittest.TestCase):
                 while terminal.pump(0.1):
                     pass
                 os.close(terminal.master)
+                if under_qemu(demo):
+                    # qemu's own words on a guest that a signal ended: not the program's.
+                    stderr = re.sub(rb"^qemu: uncaught target signal [^\n]*\n", b"", stderr)
                 self.assertEqual((bytes(terminal.output), stderr, process.returncode),
                                  (b"uneti broj poena\r\n", b"", -number))
 

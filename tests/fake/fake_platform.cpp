@@ -12,6 +12,7 @@ std::vector<WriteCall> calls;
 std::size_t nextRead = 0;
 int reads = 0;
 bool traps = false;
+console::platform::RaisedExceptions flags{};
 } // namespace
 
 void reset(const Script& script) {
@@ -20,6 +21,7 @@ void reset(const Script& script) {
     nextRead = 0;
     reads = 0;
     traps = false;
+    flags = {};
 }
 
 const std::vector<WriteCall>& writeCalls() {
@@ -51,6 +53,12 @@ int readCalls() {
 }
 bool trapsEnabled() {
     return traps;
+}
+
+void raiseExceptionFlags(console::platform::RaisedExceptions raised) {
+    flags.invalid |= raised.invalid;
+    flags.divideByZero |= raised.divideByZero;
+    flags.overflow |= raised.overflow;
 }
 
 int runFramed(void (*body)(void*), void* context) {
@@ -103,6 +111,15 @@ void exitProcess(int status) {
 
 void enableFloatingPointTraps(TrapHandler) {
     fake::traps = true;
+}
+
+RaisedExceptions takeRaisedExceptions() {
+    if (fake::currentScript.processorTraps) {
+        return {};
+    }
+    const RaisedExceptions raised = fake::flags;
+    fake::flags = {};
+    return raised;
 }
 
 } // namespace console::platform

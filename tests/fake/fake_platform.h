@@ -35,6 +35,7 @@ struct Script {
     bool outputIsCharacterDevice = false;
     std::vector<ReadBlock> reads;                            // after the last: end of file
     std::vector<std::pair<int, WriteOutcome>> writeFailures; // by index of the write call
+    bool processorTraps = true; // false: the layer takes the sticky exception flags
 };
 
 // Installs script and clears what the previous run recorded.
@@ -47,6 +48,10 @@ std::vector<std::string> outputCalls();
 std::string written(StandardStream stream);
 int readCalls();
 bool trapsEnabled();
+
+// The program's arithmetic raising exceptions on a processor that cannot trap: their sticky
+// flags are set until the layer takes them.
+void raiseExceptionFlags(console::platform::RaisedExceptions raised);
 
 // Frames body as a process: console::startConsoleLayer, body, console::endProcess(0); gives
 // the exit status. body runs between start-up and end like a program's main routine.
