@@ -1,6 +1,6 @@
 # Release archives through CPack (`cmake --build <dir> --target package`): the two programs
 # with the README and the run-time error reference, as a zip for Windows and a tar.gz
-# elsewhere. Only the programs are installed; tests, benchmarks and GoogleTest are not.
+# elsewhere, named for the system and the processor. Only the programs are installed; tests, benchmarks and GoogleTest are not.
 install(TARGETS ocena truthtab RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 if(EXISTS ${PROJECT_SOURCE_DIR}/docs/run-time-errors.md)
@@ -14,9 +14,14 @@ else()
   set(CPACK_GENERATOR TGZ)
   string(TOLOWER "${CMAKE_SYSTEM_NAME}" package_system)
 endif()
+# One archive per target: linux-x86_64, linux-aarch64, windows-x86_64, windows-x86.
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" package_processor)
 if(package_processor STREQUAL "amd64")
   set(package_processor x86_64)
+elseif(package_processor MATCHES "^i[3-6]86$")
+  set(package_processor x86)
+elseif(package_processor STREQUAL "arm64")
+  set(package_processor aarch64)
 endif()
 
 set(CPACK_PACKAGE_NAME ocena-truthtab)

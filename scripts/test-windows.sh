@@ -1,48 +1,79 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs and tests with mingw-w64 and runs the whole suite under
-# Wine. Skips (status 0, saying so) when the cross compiler or Wine is missing.
-#   bash scripts/test-windows.sh [build-dir]
+# Wine, for 64-bit and 32-bit x86 (or only the targets named). A target whose cross compiler
+# or Wine is missing is skipped, saying so, with status 0.
+#   bash scripts/test-windows.sh [x86_64] [x86]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-dir="${1:-build/test-windows}"
-for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine wineserver; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "== Windows build skipped: $tool is not installed (bash scripts/install-deps.sh --windows)"
-    exit 0
+targets=("$@")
+[[ ${#targets[@]} -eq 0 ]] && targets=(x86_64 x86)
+install_hint="bash scripts/install-deps.sh --windows"
+
+# The 32-bit Wine loader of Debian's wine32 package.
+has_wine32() { [[ -x /usr/lib/wine/wine ]] || dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "ok installed"; }
+
+# A Wine prefix made before wine32 was installed fails every program ("could not load
+# kernel32.dll, status c0000135"): one without syswow64 is made afresh.
+warm_prefix() {
+  export WINEPREFIX="$1"
+  if [[ -d "$WINEPREFIX" && ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]]; then
+    echo "== $WINEPREFIX predates the 32-bit Wine: making it afresh"
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
   fi
-done
+  mkdir -p "$WINEPREFIX"
+  # Keep the prefix's server running: otherwise every test waits for Wine's background
+  # processes, which hold the output pipe for seconds after each program ends.
+  wineserver -p </dev/null >/dev/null 2>&1 || true # fails when one already serves the prefix
+  wine wineboot -i </dev/null >/dev/null 2>&1
+}
 
-echo "== cross build for Windows"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCONSOLE_E2E_RUNNER=wine >/dev/null
-cmake --build "$dir" -j "$(nproc)"
-
-echo "== every .exe imports only system DLLs"
-system_dlls='^(KERNEL32|msvcrt|ADVAPI32|USER32|ntdll|WS2_32|SHELL32|ole32)\.dll$'
-while IFS= read -r exe; do
-  imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
-  foreign=$(grep -Eiv "$system_dlls" <<<"$imports" || true)
-  if [[ -n "$foreign" ]]; then
-    echo "$exe imports non-system DLLs: $foreign" >&2
-    exit 1
-  fi
-  echo "$exe: $(tr '\n' ' ' <<<"$imports")"
-done < <(find "$dir" -name '*.exe' -not -path "$dir/wineprefix/*" -not -path '*/CMakeFiles/*' | sort)
-
-# A prefix of its own inside the build directory, no X server, no Mono or Gecko installers.
-export WINEPREFIX="$PWD/$dir/wineprefix"
+# No X server, no Mono or Gecko installers.
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
-# Boot the prefix and keep its server running: otherwise every test waits for Wine's
-# background processes, which hold the output pipe for seconds after each program ends.
-echo "== warming up Wine in $WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
-wineserver -p </dev/null >/dev/null 2>&1 || true # fails when one already serves the prefix
-wine wineboot -i </dev/null >/dev/null 2>&1
+prefixes=()
+stop_servers() {
+  local prefix
+  for prefix in "${prefixes[@]}"; do
+    WINEPREFIX="$prefix" wineserver -k </dev/null >/dev/null 2>&1 || true
+  done
+}
+trap stop_servers EXIT
 
-echo "== tests under Wine"
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
+for target in "${targets[@]}"; do
+  case "$target" in
+  x86_64) triple=x86_64-w64-mingw32 toolchain=cmake/mingw-w64.cmake ;;
+  x86) triple=i686-w64-mingw32 toolchain=cmake/mingw-w64-i686.cmake ;;
+  *) echo "unknown Windows target: $target (x86_64 or x86)" >&2 && exit 2 ;;
+  esac
+  missing=""
+  for tool in "$triple-g++-posix" "$triple-objdump" wine wineserver; do
+    command -v "$tool" >/dev/null || missing="$tool"
+  done
+  [[ -z "$missing" && "$target" == x86 ]] && ! has_wine32 && missing="wine32 (the 32-bit Wine)"
+  if [[ -n "$missing" ]]; then
+    echo "== Windows $target SKIPPED: $missing is not installed ($install_hint)"
+    continue
+  fi
+
+  dir="build/test-windows-$target"
+  echo "== cross build for Windows $target"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCONSOLE_E2E_RUNNER=wine >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+
+  echo "== every .exe of Windows $target imports only system DLLs"
+  mapfile -t executables < <(find "$dir" -name '*.exe' -not -path "$dir/wineprefix/*" \
+    -not -path '*/CMakeFiles/*' | sort)
+  bash scripts/check-imports.sh "$triple-objdump" "${executables[@]}"
+
+  echo "== warming up Wine in $dir/wineprefix"
+  prefixes+=("$PWD/$dir/wineprefix")
+  warm_prefix "$PWD/$dir/wineprefix"
+
+  echo "== tests of Windows $target under Wine"
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
+done

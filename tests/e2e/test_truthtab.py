@@ -73,7 +73,7 @@ class SystemCalls(unittest.TestCase):
         with tempfile.TemporaryDirectory() as scratch:
             trace = os.path.join(scratch, "trace")
             completed = subprocess.run(
-                ["strace", "-f", "-e", "trace=write", "-o", trace, truthtab.path],
+                ["strace", "-f", "-e", "trace=write", "-o", trace] + truthtab.argv(),
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                 timeout=60)
             self.assertEqual((completed.stdout, completed.returncode), (LISTING, 0),
