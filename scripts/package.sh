@@ -1,21 +1,109 @@
 #!/usr/bin/env bash
-# Builds the release archives into out/: a tar.gz with the native programs and, where the
-# mingw-w64 cross compiler is installed, a zip with the two .exe files; each holds the README
-# and the run-time error reference.
+# Builds the release packages into out/: a tar.gz with the native programs and a Debian package
+# of them and, where the mingw-w64 cross compiler is installed, a zip with the two .exe files.
+# Each archive holds the programs, the user's README, the licence and the run-time error
+# reference in one flat folder; the .deb installs them under /usr. Every package is listed and
+# checked before the script ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/quiet-step.sh
 mkdir -p out
+rm -f out/ocena-truthtab[-_]*
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 package() { # build-dir, extra cmake arguments...
   local dir="$1"
   shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONSOLE_BUILD_TESTS=OFF "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)" --target package >/dev/null
-  local archives=("$dir"/ocena-truthtab-*.tar.gz "$dir"/ocena-truthtab-*.zip)
-  local archive
-  for archive in "${archives[@]}"; do
-    if [[ -f "$archive" ]]; then cp "$archive" out/; fi
+  quiet_step "configuring $dir" \
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONSOLE_BUILD_TESTS=OFF "$@"
+  rm -f "$dir"/ocena-truthtab[-_]*.{tar.gz,zip,deb}
+  quiet_step "building the packages in $dir" cmake --build "$dir" -j "$(nproc)" --target package
+  local made=("$dir"/ocena-truthtab-*.tar.gz "$dir"/ocena-truthtab-*.zip "$dir"/ocena-truthtab_*.deb)
+  local file
+  for file in "${made[@]}"; do
+    if [[ -f "$file" ]]; then cp "$file" out/; fi
   done
+}
+
+fail() {
+  echo "package.sh: $*" >&2
+  exit 1
+}
+
+# What both programs must write, byte for byte, when run from a package.
+truthtab_output=$'a=T\r\nb=F\r\nc=F\r\nd=T\r\ne=F\r\nf=T\r\ng=T\r\nh=T\r\n'
+ocena_85_output=$'uneti broj poena\r\nslovna ocena: B\r\nnumericka ocena:  9\r\n'
+
+# An archive: listed, and holding the programs, the README, the licence and the error reference
+# at the top of a folder named as the archive.
+check_archive() { # archive
+  local archive="$1" folder members
+  folder=$(basename "$archive")
+  folder=${folder%.tar.gz}
+  folder=${folder%.zip}
+  echo "== $archive"
+  case "$archive" in
+  *.zip)
+    python3 -m zipfile -l "$archive"
+    members=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$archive")
+    ;;
+  *.tar.gz)
+    tar tzvf "$archive"
+    members=$(tar tzf "$archive")
+    ;;
+  esac
+  local suffix=""
+  [[ "$archive" == *windows* ]] && suffix=.exe
+  local member
+  for member in "ocena$suffix" "truthtab$suffix" README.txt LICENSE docs/run-time-errors.md; do
+    grep -qxF "$folder/$member" <<<"$members" || fail "$archive holds no $folder/$member"
+  done
+}
+
+# The Debian package: its fields and files, then unpacked into a temporary root, where the
+# installed programs must write their exact bytes (when the package is for this machine).
+check_deb() { # .deb file
+  local deb="$1"
+  echo "== $deb"
+  if ! command -v dpkg-deb >/dev/null; then
+    echo "not checked: dpkg-deb is not installed"
+    return
+  fi
+  dpkg-deb --info "$deb"
+  local field
+  for field in Package Version Architecture Maintainer Section Description; do
+    [[ -n "$(dpkg-deb --field "$deb" "$field")" ]] || fail "$deb has no $field field"
+  done
+  local contents
+  contents=$(dpkg-deb --contents "$deb")
+  echo "$contents"
+  local path
+  for path in usr/bin/ocena usr/bin/truthtab usr/share/man/man1/ocena.1 usr/share/man/man1/truthtab.1 \
+    usr/share/doc/ocena-truthtab/{README.txt,LICENSE,run-time-errors.md}; do
+    grep -qE " \./$path\$" <<<"$contents" || fail "$deb installs no /$path"
+  done
+
+  local architecture
+  architecture=$(dpkg-deb --field "$deb" Architecture)
+  if [[ "$architecture" != "$(dpkg --print-architecture)" ]]; then
+    echo "installed programs not run: the package is for $architecture"
+    return
+  fi
+  local root="$scratch/root"
+  rm -rf "$root"
+  dpkg -x "$deb" "$root"
+  "$root/usr/bin/truthtab" </dev/null >"$scratch/truthtab.out" 2>"$scratch/truthtab.err" ||
+    fail "the installed truthtab ended with status $?"
+  cmp -s "$scratch/truthtab.out" <(printf '%s' "$truthtab_output") ||
+    fail "the installed truthtab wrote other bytes: $(od -c "$scratch/truthtab.out")"
+  [[ ! -s "$scratch/truthtab.err" ]] || fail "the installed truthtab wrote to standard error"
+  printf '85\n' | "$root/usr/bin/ocena" >"$scratch/ocena.out" 2>"$scratch/ocena.err" ||
+    fail "the installed ocena ended with status $?"
+  cmp -s "$scratch/ocena.out" <(printf '%s' "$ocena_85_output") ||
+    fail "the installed ocena wrote other bytes: $(od -c "$scratch/ocena.out")"
+  [[ ! -s "$scratch/ocena.err" ]] || fail "the installed ocena wrote to standard error"
+  echo "installed in a temporary root: truthtab and ocena (input 85) write their exact bytes"
 }
 
 package build/release
@@ -25,10 +113,9 @@ else
   echo "no Windows archive: x86_64-w64-mingw32-g++-posix is not installed" >&2
 fi
 
-for archive in out/ocena-truthtab-*; do
-  echo "== $archive"
-  case "$archive" in
-  *.zip) python3 -m zipfile -l "$archive" ;;
-  *.tar.gz) tar tzvf "$archive" ;;
+for file in out/ocena-truthtab[-_]*; do
+  case "$file" in
+  *.zip | *.tar.gz) check_archive "$file" ;;
+  *.deb) check_deb "$file" ;;
   esac
 done
