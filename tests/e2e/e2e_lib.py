@@ -1,9 +1,11 @@
 """Runs a real program with its standard streams on real devices and collects what it wrote.
 
-Standard input kinds:  file, pipe, pty, null, closed, directory (a read from it fails),
+Standard input kinds:  file, pipe, pty, nonblocking-pty (a pty left non-blocking by the
+                       parent), null, closed, directory (a read from it fails),
                        nonblocking-pipe (a pipe left non-blocking by the parent),
                        fifo (a named pipe), socket (one end of a stream socket pair)
-Standard output kinds: file, pipe, pty, null, full, closed, broken (a pipe with no reader),
+Standard output kinds: file, pipe, pty, nonblocking-pty, null, full, closed,
+                       broken (a pipe with no reader),
                        readonly (a file opened only for reading), socket,
                        nonblocking-pipe (a pipe left non-blocking, filled by the test up to
                        `room` free bytes, whose reader starts only after `drain_after` s)
@@ -83,9 +85,10 @@ def _exact_terminal(fd):
 class Terminal:
     """A pseudo-terminal: the master side stays with the test."""
 
-    def __init__(self):
+    def __init__(self, nonblocking=False):
         self.master, self.slave = os.openpty()
         _exact_terminal(self.slave)
+        os.set_blocking(self.slave, not nonblocking)
         self.output = bytearray()
 
     def send(self, data):
@@ -229,7 +232,9 @@ def _run(argv, stdin, stdout, stderr, options):
             opened.append(fd)
             return fd
 
-        terminal = Terminal() if "pty" in (stdin, stdout) else None
+        nonblocking_terminal = "nonblocking-pty" in (stdin, stdout)
+        stdin, stdout = ("pty" if kind == "nonblocking-pty" else kind for kind in (stdin, stdout))
+        terminal = Terminal(nonblocking_terminal) if "pty" in (stdin, stdout) else None
         if terminal:
             opened.append(terminal.slave)
         our_socket, their_socket = None, None

@@ -86,7 +86,7 @@ class NonBlockingInput(Outcome):
     """Standard input a pipe left non-blocking, its data late: the read waits for it."""
 
     def test_input_fed_late(self):
-        self.check([
+        rows = [
             (ocena, dict(stdin="nonblocking-pipe", input=b"85\r\n", pause=0.3),
              (grade("B", 9), b"", 0)),
             (ocena, dict(stdin="nonblocking-pipe", input=[b"\r\n", b"  70\r\n"], pause=0.2),
@@ -94,7 +94,15 @@ class NonBlockingInput(Outcome):
             # The writer goes away without a byte: end of file, once it has gone.
             (ocena, dict(stdin="nonblocking-pipe", stdout="file", input=b"", pause=0.3),
              (FAILED, END_OF_FILE, 1)),
-        ])
+        ]
+        if not e2e_lib.under_wine(ocena):  # there a pseudo-terminal is Wine's console
+            # A terminal left non-blocking, one console for input and output: the bytes are
+            # those of any shared console.
+            rows.append((ocena, dict(stdin="nonblocking-pty", stdout="nonblocking-pty",
+                                     typed=[(PROMPT + CRLF, b"85\n")]),
+                         (PROMPT + CRLF + b"slovna ocena: B" + CRLF + b"numericka ocena:  9"
+                          + CRLF, b"", 0)))
+        self.check(rows)
 
 
 class FileSizeLimit(Outcome):
@@ -133,13 +141,14 @@ class NamedPipe(Outcome):
 
     def test_a_value_split_between_pieces(self):
         # A piece that ends inside a value does not end the value: only the line end, or the
-        # end of the input, does.
+        # end of the input, does. The pauses are long enough for the program, under Wine
+        # too, to read each piece before the next is sent.
         self.check([
-            (ocena, dict(stdin="fifo", input=[b"8", b"5\r\n"], pause=0.2),
+            (ocena, dict(stdin="fifo", input=[b"8", b"5\r\n"], pause=0.3),
              (grade("B", 9), b"", 0)),
-            (ocena, dict(stdin="fifo", input=[b" 8", b"5.", b"4\r\n"], pause=0.1),
+            (ocena, dict(stdin="fifo", input=[b" 8", b"5.", b"4\r\n"], pause=0.3),
              (grade("B", 9), b"", 0)),
-            (ocena, dict(stdin="fifo", input=[b"8", b"5"], pause=0.2),
+            (ocena, dict(stdin="fifo", input=[b"8", b"5"], pause=0.3),
              (grade("B", 9), b"", 0)),
         ])
 
@@ -163,7 +172,7 @@ class SocketPair(Outcome):
 
     def test_a_value_split_between_pieces(self):
         self.check([
-            (ocena, dict(stdin="socket", stdout="socket", input=[b"8", b"5\r\n"], pause=0.2),
+            (ocena, dict(stdin="socket", stdout="socket", input=[b"8", b"5\r\n"], pause=0.3),
              (grade("B", 9), b"", 0)),
         ])
 
