@@ -8,7 +8,8 @@ Standard output kinds: file, pipe, pty, nonblocking-pty, null, full, closed,
                        broken (a pipe with no reader),
                        readonly (a file opened only for reading), socket,
                        nonblocking-pipe (a pipe left non-blocking, filled by the test up to
-                       `room` free bytes, whose reader starts only after `drain_after` s)
+                       `room` free bytes, whose reader starts only after `drain_after` s
+                       and then reads slowly)
 Standard error kinds:  pipe (captured), file (captured), closed, nonblocking-pipe (as above)
 
 When both standard input and standard output are "pty" they are the same pseudo-terminal,
@@ -199,6 +200,7 @@ class _Options:
 
 
 FILLER = b"#"
+SLOW_READ = 256  # bytes a slow reader takes at a time
 
 
 def _late_pipe(room):
@@ -383,7 +385,12 @@ def _run(argv, stdin, stdout, stderr, options):
                 if terminal_open and fd == terminal.master:
                     terminal_open = terminal.pump(0)
                     continue
-                data = os.read(fd, 65536)
+                if fd in fillers:
+                    # A slow reader: a little at a time.
+                    data = os.read(fd, SLOW_READ)
+                    time.sleep(0.005)
+                else:
+                    data = os.read(fd, 65536)
                 if data:
                     collected[fd] += data
                 else:
