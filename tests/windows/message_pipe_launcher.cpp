@@ -42,16 +42,15 @@ int main(int argc, char** argv) {
     const std::string name =
         "\\\\.\\pipe\\console-message-pipe-" + std::to_string(GetCurrentProcessId());
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    const HANDLE reading =
-        CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND,
-                         PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 4096, 4096,
-                         0, &inherited);
+    const HANDLE reading = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND,
+                                            PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+                                            1, 4096, 4096, 0, &inherited);
     if (reading == INVALID_HANDLE_VALUE) {
         complain("CreateNamedPipe failed");
         return 2;
     }
-    const HANDLE writing = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                       0, nullptr); // not inherited: the end of input is ours
+    const HANDLE writing = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                       nullptr); // not inherited: the end of input is ours
     if (writing == INVALID_HANDLE_VALUE) {
         complain("opening the pipe for writing failed");
         return 2;
