@@ -30,4 +30,8 @@ bash scripts/test-windows.sh
 echo "== formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-echo "all tests passed"
+if python3 tests/fault/syscall_faults.py; then
+  echo "all tests passed"
+else
+  echo "all other tests passed; the fault-injection tests did NOT run (see the line above)"
+fi
