@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fenv.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,27 @@ bool isOpen(int descriptor) {
     return fcntl(descriptor, F_GETFD) != -1;
 }
 
+// Whether a call failed only because the descriptor, left non-blocking by whoever opened it,
+// is not ready yet: no failure, the call is made again once the descriptor is ready.
+bool wouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// Waits until the descriptor is ready for events, or hung up or in error, which the next
+// call then reports; false when it cannot be waited on.
+bool awaitReady(int descriptor, short events) {
+    pollfd entry{descriptor, events, 0};
+    for (;;) {
+        const int ready = poll(&entry, 1, -1);
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 int readOnce(unsigned char* buffer, int capacity) {
     for (;;) {
         const ssize_t count = read(inputDescriptor, buffer, static_cast<std::size_t>(capacity));
@@ -46,7 +68,11 @@ int readOnce(unsigned char* buffer, int capacity) {
         if (errno == EBADF && !isOpen(inputDescriptor)) {
             return 0; // no standard input at all reads as an empty one
         }
-        if (errno != EINTR) {
+        if (wouldBlock(errno)) {
+            if (!awaitReady(inputDescriptor, POLLIN)) {
+                return readFailed;
+            }
+        } else if (errno != EINTR) {
             return readFailed;
         }
     }
@@ -96,6 +122,7 @@ WriteOutcome failureKind(int descriptor, int error) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
+    case EFBIG: // a file-size limit: no room for the bytes either
         return WriteOutcome::diskFull;
     case EACCES:
     case EPERM:
@@ -141,8 +168,10 @@ void onFloatingPointSignal(int, siginfo_t* info, void*) {
 } // namespace
 
 StandardClassification classifyStandardHandles() {
-    // A pipe with no reader must make a write fail, not end the process.
+    // A pipe with no reader, or a file at its size limit, must make a write fail, not end
+    // the process: the failure is then ignored or reported like any other.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     const StandardClassification handles{isCharacterDevice(inputDescriptor),
                                          isCharacterDevice(outputDescriptor)};
     outputIsCharacterDevice = handles.outputIsCharacterDevice;
@@ -172,6 +201,11 @@ WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::
             const bool controlZ =
                 stream == StandardStream::output && outputIsCharacterDevice && bytes[done] == 0x1A;
             return controlZ ? WriteOutcome::otherFailure : WriteOutcome::diskFull;
+        } else if (wouldBlock(errno)) {
+            // Nothing handed over may be lost to a descriptor that is merely not ready.
+            if (!awaitReady(descriptor, POLLOUT)) {
+                return WriteOutcome::otherFailure;
+            }
         } else if (errno != EINTR) {
             return failureKind(descriptor, errno);
         }

@@ -1,6 +1,7 @@
 // The platform seam on Win32: the standard handles, ReadFile/WriteFile, ExitProcess and the
 // floating-point traps through a vectored exception handler.
 #include "platform.h"
+#include "win32_call_results.h"
 #include "x87_control.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -38,22 +39,24 @@ bool isKnownFile(HANDLE handle) {
     return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
 }
 
-WriteOutcome failureKind(HANDLE handle, DWORD error) {
-    switch (error) {
-    case ERROR_INVALID_HANDLE:
-        // Wine's answer for a file that is open for reading only, where Windows says access
-        // denied; a handle that is not open at all is a missing one and is ignored.
-        return isKnownFile(handle) ? WriteOutcome::accessDenied : WriteOutcome::otherFailure;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return WriteOutcome::diskFull;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_LOCK_VIOLATION:
-        return WriteOutcome::accessDenied;
-    default:
-        return WriteOutcome::otherFailure;
-    }
+bool isConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != FALSE;
 }
+
+// The codes the answers are classified by are the system's own.
+static_assert(win32::error::none == ERROR_SUCCESS);
+static_assert(win32::error::accessDenied == ERROR_ACCESS_DENIED);
+static_assert(win32::error::invalidHandle == ERROR_INVALID_HANDLE);
+static_assert(win32::error::lockViolation == ERROR_LOCK_VIOLATION);
+static_assert(win32::error::handleEndOfFile == ERROR_HANDLE_EOF);
+static_assert(win32::error::handleDiskFull == ERROR_HANDLE_DISK_FULL);
+static_assert(win32::error::brokenPipe == ERROR_BROKEN_PIPE);
+static_assert(win32::error::diskFull == ERROR_DISK_FULL);
+static_assert(win32::error::noData == ERROR_NO_DATA);
+static_assert(win32::error::pipeNotConnected == ERROR_PIPE_NOT_CONNECTED);
+static_assert(win32::error::moreData == ERROR_MORE_DATA);
+static_assert(win32::error::operationAborted == ERROR_OPERATION_ABORTED);
 
 // The largest piece handed to one WriteFile call; DWORD counts, and a record is far smaller.
 constexpr std::size_t largestPiece = 0x40000000;
@@ -176,15 +179,23 @@ int readBlock(unsigned char* buffer) {
     if (isAbsent(input)) {
         return 0; // no standard input at all reads as an empty one
     }
-    DWORD count = 0;
-    if (ReadFile(input, buffer, blockCapacity, &count, nullptr)) {
-        return static_cast<int>(count);
+    for (;;) {
+        DWORD count = 0;
+        SetLastError(ERROR_SUCCESS); // a read that succeeds need not set it
+        const bool succeeded = ReadFile(input, buffer, blockCapacity, &count, nullptr) != FALSE;
+        const DWORD error = GetLastError();
+        const bool console = succeeded && count == 0 && isConsole(input);
+        switch (win32::classifyRead(succeeded, count, error, console)) {
+        case win32::ReadResult::bytes:
+            return static_cast<int>(count);
+        case win32::ReadResult::endOfFile:
+            return 0;
+        case win32::ReadResult::readAgain:
+            continue;
+        case win32::ReadResult::failed:
+            return readFailed;
+        }
     }
-    const DWORD error = GetLastError();
-    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
-        return 0;
-    }
-    return readFailed;
 }
 
 WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
@@ -195,7 +206,8 @@ WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::
         const std::size_t piece = count - done < largestPiece ? count - done : largestPiece;
         DWORD written = 0;
         if (!WriteFile(handle, bytes + done, static_cast<DWORD>(piece), &written, nullptr)) {
-            return failureKind(handle, GetLastError());
+            const DWORD error = GetLastError();
+            return win32::classifyWriteFailure(error, isKnownFile(handle));
         }
         if (written == 0) {
             // A Ctrl+Z written to a character device moves nothing and is no failure.

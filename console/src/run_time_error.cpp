@@ -67,54 +67,46 @@ const char* describeRunTimeError(int number) {
 
 namespace {
 
-// The report is assembled here and written with one call, so it reaches standard error
-// whole and before the end processing writes anything to standard output.
-class Report {
-  public:
-    void add(const char* text) { add(text, std::strlen(text)); }
-    void add(const char* text, std::size_t length) {
-        const std::size_t room = sizeof bytes_ - length_;
-        const std::size_t count = length < room ? length : room;
-        std::memcpy(bytes_ + length_, text, count);
-        length_ += count;
+// A report goes to standard error piece by piece, each piece in a write of its own and
+// straight away, so it is complete before the end processing writes to standard output. A
+// piece that fails is lost alone: the next is still written.
+void writePiece(const char* text, std::size_t length) {
+    if (length > 0) {
+        platform::writeBytes(platform::StandardStream::error,
+                             reinterpret_cast<const unsigned char*>(text), length);
     }
-    void addNumber(char letter, int number) {
-        const char digits[] = {letter, static_cast<char>('0' + number / 1000 % 10),
-                               static_cast<char>('0' + number / 100 % 10),
-                               static_cast<char>('0' + number / 10 % 10),
-                               static_cast<char>('0' + number % 10)};
-        add(digits, sizeof digits);
-    }
-    [[noreturn]] void sendAndEnd() {
-        // A lost report still ends the process with status 1.
-        platform::writeBytes(platform::StandardStream::error, bytes_, length_);
-        endProcess(1);
-    }
+}
 
-  private:
-    unsigned char bytes_[160] = {};
-    std::size_t length_ = 0;
-};
+void writePiece(const char* text) {
+    writePiece(text, std::strlen(text));
+}
 
-Report report;
+// The letter and the number in four digits, as one piece.
+void writeNumber(char letter, int number) {
+    const char digits[] = {letter, static_cast<char>('0' + number / 1000 % 10),
+                           static_cast<char>('0' + number / 100 % 10),
+                           static_cast<char>('0' + number / 10 % 10),
+                           static_cast<char>('0' + number % 10)};
+    writePiece(digits, sizeof digits);
+}
 
 } // namespace
 
 void raiseRunTimeError(int number, StatementKind statement) {
-    report = Report{};
-    report.add("\r\nrun-time error ");
-    report.addNumber('F', number);
+    writePiece("\r\n");
+    writePiece("run-time error ");
+    writeNumber('F', number);
     const char* description = describeRunTimeError(number);
     if (statement == StatementKind::none) {
-        report.add("\r\n- ");
+        writePiece("\r\n- ");
     } else {
-        report.add(statement == StatementKind::read ? ": READ(" : ": WRITE(");
-        report.add("CON");
-        report.add(*description != '\0' ? ")\r\n- " : ")\r\n");
+        writePiece(statement == StatementKind::read ? ": READ(" : ": WRITE(");
+        writePiece("CON");
+        writePiece(*description != '\0' ? ")\r\n- " : ")\r\n");
     }
-    report.add(description);
-    report.add("\r\n");
-    report.sendAndEnd();
+    writePiece(description);
+    writePiece("\r\n");
+    endProcess(1); // a lost report still ends the process with status 1
 }
 
 void raiseMathError(platform::MathErrorKind kind) {
@@ -124,13 +116,23 @@ void raiseMathError(platform::MathErrorKind kind) {
             text = &entry;
         }
     }
-    report = Report{};
-    report.add("\r\nrun-time error ");
-    report.addNumber('M', text->number);
-    report.add(": MATH\r\n- floating-point error: ");
-    report.add(text->word);
-    report.add("\r\n");
-    report.sendAndEnd();
+    // The description is one piece: the fixed head and the exception's word together.
+    constexpr char head[] = "floating-point error: ";
+    constexpr std::size_t headLength = sizeof head - 1;
+    char description[headLength + 32];
+    const std::size_t wordLength = std::strlen(text->word);
+    const std::size_t length = headLength + (wordLength < sizeof description - headLength
+                                                 ? wordLength
+                                                 : sizeof description - headLength);
+    std::memcpy(description, head, headLength);
+    std::memcpy(description + headLength, text->word, length - headLength);
+    writePiece("\r\n");
+    writePiece("run-time error ");
+    writeNumber('M', text->number);
+    writePiece(": MATH\r\n- ");
+    writePiece(description, length);
+    writePiece("\r\n");
+    endProcess(1);
 }
 
 } // namespace console

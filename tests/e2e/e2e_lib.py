@@ -1,25 +1,43 @@
 """Runs a real program with its standard streams on real devices and collects what it wrote.
 
-Standard input kinds:  file, pipe, pty, null, closed, directory (a read from it fails)
-Standard output kinds: file, pipe, pty, null, full, closed, broken (a pipe with no reader),
-                       readonly (a file opened only for reading)
-Standard error kinds:  pipe (captured), file (captured), closed
+Standard input kinds:  file, pipe, pty, nonblocking-pty (a pty left non-blocking by the
+                       parent), null, closed, directory (a read from it fails),
+                       nonblocking-pipe (a pipe left non-blocking by the parent),
+                       fifo (a named pipe), socket (one end of a stream socket pair)
+Standard output kinds: file, pipe, pty, nonblocking-pty, null, full, closed,
+                       broken (a pipe with no reader),
+                       readonly (a file opened only for reading), socket,
+                       nonblocking-pipe (a pipe left non-blocking, filled by the test up to
+                       `room` free bytes, whose reader starts only after `drain_after` s
+                       and then reads slowly)
+Standard error kinds:  pipe (captured), file (captured), closed, nonblocking-pipe (as above)
 
 When both standard input and standard output are "pty" they are the same pseudo-terminal,
 which the layer sees as a console shared by reading and writing. The terminal is set up so
-that the bytes are exact: no echo, no output processing, no signal keys, line input on.
+that the bytes are exact: no echo, no output processing, no signal keys, line input on. When
+both are "socket" they are the same end of one socket pair, as a network service gets it.
+
+Input for a file is written before the start; for a pipe, a fifo or a socket it is fed while
+the program runs, as one piece or as a list of pieces, each after `pause` seconds (a writer
+that is late, or sends a line in pieces), and the writing end is then closed. `fsize` sets a
+file-size limit (RLIMIT_FSIZE) with SIGXFSZ at its default, as a shell's `ulimit -f` does.
+`during(process)` runs once the program has started, before any input is fed.
 """
 
 import argparse
 import dataclasses
+import fcntl
 import os
+import resource
 import select
 import shlex
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import unittest
 
@@ -68,13 +86,19 @@ def _exact_terminal(fd):
 class Terminal:
     """A pseudo-terminal: the master side stays with the test."""
 
-    def __init__(self):
+    def __init__(self, nonblocking=False):
         self.master, self.slave = os.openpty()
         _exact_terminal(self.slave)
+        os.set_blocking(self.slave, not nonblocking)
         self.output = bytearray()
 
     def send(self, data):
         os.write(self.master, data)
+
+    def hang_up(self):
+        """Closes the master side, as a terminal window that is closed: the line hangs up."""
+        os.close(self.master)
+        self.master = None
 
     def pump(self, timeout):
         """Collects output for up to timeout seconds; False once the terminal has closed."""
@@ -112,25 +136,97 @@ class Program:
         return self.runner + [self.path] + list(arguments)
 
     def run(self, arguments=(), stdin="null", stdout="pipe", stderr="pipe", input=b"",
-            typed=None, timeout=20.0):
+            typed=None, timeout=20.0, pause=0.0, room=0, drain_after=0.3, fsize=None,
+            during=None):
         """Runs the program to its end.
 
-        input is the whole of standard input for file and pipe; for a pty it is typed at
-        once. typed, for a pty, is a list of (wait_for_bytes, bytes_to_type) steps instead.
+        input is the whole of standard input for file and pipe (or a list of pieces, see the
+        module's description); for a pty it is typed at once. typed, for a pty, is a list of
+        (wait_for_bytes, bytes_to_type) steps instead.
         """
-        return _run(self.argv(arguments), stdin, stdout, stderr, input, typed, timeout)
+        options = _Options(input, typed, timeout, pause, room, drain_after, fsize, during)
+        return _run(self.argv(arguments), stdin, stdout, stderr, options)
 
-    def start_on_terminal(self, arguments=()):
-        """Starts the program with standard input and output on one fresh pseudo-terminal."""
+    def start_on_terminal(self, arguments=(), controlling=False):
+        """Starts the program with standard input and output on one fresh pseudo-terminal,
+        in a session of its own; with controlling, the terminal is that session's
+        controlling terminal, so its hang-up signals the program."""
         terminal = Terminal()
+        preexec = _take_controlling_terminal if controlling else None
         process = subprocess.Popen(self.argv(arguments), stdin=terminal.slave,
                                    stdout=terminal.slave, stderr=subprocess.PIPE,
-                                   start_new_session=True)
+                                   start_new_session=True, preexec_fn=preexec)
         os.close(terminal.slave)
         return process, terminal
 
 
-def _run(argv, stdin, stdout, stderr, input, typed, timeout):
+def _take_controlling_terminal():
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
+def process_state(pid):
+    """The state letter of a running process (Linux): S sleeping, T stopped, R running..."""
+    with open("/proc/%d/stat" % pid) as handle:
+        return handle.read().rsplit(")", 1)[1].split()[0]
+
+
+def wait_for_state(pid, states, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while process_state(pid) not in states:
+        if time.monotonic() > deadline:
+            raise AssertionError("process %d never reached state %s" % (pid, states))
+        time.sleep(0.01)
+
+
+def stop_and_continue(process, stopped_for=0.2):
+    """Stops the program with SIGSTOP, as job control does, and continues it with SIGCONT."""
+    os.kill(process.pid, signal.SIGSTOP)
+    wait_for_state(process.pid, "Tt")
+    time.sleep(stopped_for)
+    os.kill(process.pid, signal.SIGCONT)
+    wait_for_state(process.pid, "RSD")
+
+
+@dataclasses.dataclass
+class _Options:
+    input: object
+    typed: object
+    timeout: float
+    pause: float
+    room: int
+    drain_after: float
+    fsize: object
+    during: object
+
+
+FILLER = b"#"
+SLOW_READ = 256  # bytes a slow reader takes at a time
+
+
+def _late_pipe(room):
+    """A non-blocking pipe of one page, filled so that only room more bytes fit in it; gives
+    the two ends and the filler written into it."""
+    read_end, write_end = os.pipe()
+    fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, os.sysconf("SC_PAGE_SIZE"))
+    filler = FILLER * (fcntl.fcntl(write_end, fcntl.F_GETPIPE_SZ) - room)
+    if os.write(write_end, filler) != len(filler):
+        raise AssertionError("could not fill the pipe")
+    os.set_blocking(write_end, False)
+    if room == 0:
+        try:
+            os.write(write_end, FILLER)
+            raise AssertionError("the filled pipe still takes bytes")
+        except BlockingIOError:
+            pass
+    return read_end, write_end, filler
+
+
+def _write_all(fd, data):
+    while data:
+        data = data[os.write(fd, data):]
+
+
+def _run(argv, stdin, stdout, stderr, options):
     with tempfile.TemporaryDirectory() as scratch:
         opened = []
 
@@ -138,19 +234,37 @@ def _run(argv, stdin, stdout, stderr, input, typed, timeout):
             opened.append(fd)
             return fd
 
-        terminal = Terminal() if "pty" in (stdin, stdout) else None
+        nonblocking_terminal = "nonblocking-pty" in (stdin, stdout)
+        stdin, stdout = ("pty" if kind == "nonblocking-pty" else kind for kind in (stdin, stdout))
+        terminal = Terminal(nonblocking_terminal) if "pty" in (stdin, stdout) else None
         if terminal:
             opened.append(terminal.slave)
+        our_socket, their_socket = None, None
+        if "socket" in (stdin, stdout):
+            ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+            our_socket = ours.detach()
+            their_socket = keep(theirs.detach())
 
         in_fd, feeder = None, None
+        input_data = options.input
         if stdin == "file":
             path = os.path.join(scratch, "stdin")
             with open(path, "wb") as handle:
-                handle.write(input)
+                handle.write(b"".join(input_data) if isinstance(input_data, list) else input_data)
             in_fd = keep(os.open(path, os.O_RDONLY))
-        elif stdin == "pipe":
+        elif stdin in ("pipe", "nonblocking-pipe"):
             read_end, feeder = os.pipe()
             in_fd = keep(read_end)
+            if stdin == "nonblocking-pipe":
+                os.set_blocking(in_fd, False)
+        elif stdin == "fifo":
+            path = os.path.join(scratch, "fifo")
+            os.mkfifo(path, 0o600)
+            in_fd = keep(os.open(path, os.O_RDONLY | os.O_NONBLOCK))
+            feeder = os.open(path, os.O_WRONLY)
+            os.set_blocking(in_fd, True)
+        elif stdin == "socket":
+            in_fd, feeder = their_socket, our_socket
         elif stdin == "pty":
             in_fd = terminal.slave
         elif stdin == "null":
@@ -160,6 +274,13 @@ def _run(argv, stdin, stdout, stderr, input, typed, timeout):
         elif stdin != "closed":
             raise ValueError(stdin)
 
+        fillers = {}  # reader fd: the filler the test put in front of the program's bytes
+
+        def late_pipe():
+            read_end, write_end, filler = _late_pipe(options.room)
+            fillers[read_end] = filler
+            return read_end, keep(write_end)
+
         out_fd, out_path, out_reader = None, None, None
         if stdout == "file":
             out_path = os.path.join(scratch, "stdout")
@@ -167,6 +288,10 @@ def _run(argv, stdin, stdout, stderr, input, typed, timeout):
         elif stdout == "pipe":
             out_reader, write_end = os.pipe()
             out_fd = keep(write_end)
+        elif stdout == "nonblocking-pipe":
+            out_reader, out_fd = late_pipe()
+        elif stdout == "socket":
+            out_fd, out_reader = their_socket, our_socket
         elif stdout == "pty":
             out_fd = terminal.slave
         elif stdout == "null":
@@ -189,6 +314,8 @@ def _run(argv, stdin, stdout, stderr, input, typed, timeout):
         if stderr == "pipe":
             err_reader, write_end = os.pipe()
             err_fd = keep(write_end)
+        elif stderr == "nonblocking-pipe":
+            err_reader, err_fd = late_pipe()
         elif stderr == "file":
             err_path = os.path.join(scratch, "stderr")
             err_fd = keep(os.open(err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600))
@@ -210,60 +337,87 @@ def _run(argv, stdin, stdout, stderr, input, typed, timeout):
                     os.dup2(fd, target)
                     os.close(fd)
             signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+            if options.fsize is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (options.fsize, options.fsize))
 
         process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, preexec_fn=arrange_descriptors,
                                    start_new_session=True, close_fds=False)
         for fd in opened:
             os.close(fd)
+        started = time.monotonic()
+        if options.during:
+            options.during(process)
 
+        feeding = None
         if feeder is not None:
-            try:
-                os.write(feeder, input)
-            except BrokenPipeError:
-                pass
-            os.close(feeder)
+            feeding = threading.Thread(target=_feed, daemon=True,
+                                       args=(feeder, input_data, options.pause,
+                                             feeder == our_socket))
+            feeding.start()
 
         if terminal:
-            if typed is not None:
-                for expected, data in typed:
+            if options.typed is not None:
+                for expected, data in options.typed:
                     if expected:
                         terminal.wait_for(expected)
                     terminal.send(data)
-            elif stdin == "pty" and input:
-                terminal.send(input)
+            elif stdin == "pty" and input_data:
+                terminal.send(input_data)
 
-        collected = {fd: bytearray() for fd in (out_reader, err_reader) if fd is not None}
-        open_readers = set(collected)
+        readers = [fd for fd in (out_reader, err_reader) if fd is not None]
+        collected = {fd: bytearray() for fd in readers}
+        open_readers = set(readers)
         terminal_open = terminal is not None
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + options.timeout
         while open_readers or (terminal_open and process.poll() is None):
             if time.monotonic() > deadline:
                 process.kill()
                 process.wait()
-                raise AssertionError("program did not end within %.0f s" % timeout)
-            watched = list(open_readers) + ([terminal.master] if terminal_open else [])
+                raise AssertionError("program did not end within %.0f s" % options.timeout)
+            # A late reader leaves its pipe full until drain_after has passed.
+            draining = time.monotonic() - started >= options.drain_after
+            watched = [fd for fd in open_readers if draining or fd not in fillers]
+            watched += [terminal.master] if terminal_open else []
             ready, _, _ = select.select(watched, [], [], 0.05)
             for fd in ready:
                 if terminal_open and fd == terminal.master:
                     terminal_open = terminal.pump(0)
                     continue
-                data = os.read(fd, 65536)
+                if fd in fillers:
+                    # A slow reader: a little at a time.
+                    data = os.read(fd, SLOW_READ)
+                    time.sleep(0.005)
+                else:
+                    data = os.read(fd, 65536)
                 if data:
                     collected[fd] += data
                 else:
-                    os.close(fd)
                     open_readers.discard(fd)
         status = process.wait(timeout=max(0.1, deadline - time.monotonic()))
+        if feeding:
+            feeding.join(timeout=max(0.1, deadline - time.monotonic()))
+        for fd in readers:
+            if fd != our_socket:
+                os.close(fd)
+        if our_socket is not None:
+            os.close(our_socket)  # a pipe's or a fifo's writing end is closed by the feeder
         if terminal:
             while terminal_open and terminal.pump(0.05):
                 pass
-            os.close(terminal.master)
+            if terminal.master is not None:
+                os.close(terminal.master)
+
+        for fd, filler in fillers.items():
+            if not collected[fd].startswith(filler):
+                raise AssertionError("the bytes in front of the program's output were changed")
+            del collected[fd][:len(filler)]
 
         if stdout == "file":
             with open(out_path, "rb") as handle:
                 out = handle.read()
-        elif stdout == "pipe":
+        elif out_reader is not None:
             out = bytes(collected[out_reader])
         elif stdout == "pty":
             out = bytes(terminal.output)
@@ -272,11 +426,33 @@ def _run(argv, stdin, stdout, stderr, input, typed, timeout):
         if stderr == "file":
             with open(err_path, "rb") as handle:
                 err = handle.read()
-        elif stderr == "pipe":
+        elif err_reader is not None:
             err = bytes(collected[err_reader])
         else:
             err = b""
         return Result(out, err, status)
+
+
+def _feed(fd, data, pause, is_socket):
+    """Writes standard input while the program runs: each piece after pause seconds, then
+    the end of the input (the writing end closed, or a socket's sending side shut)."""
+    pieces = data if isinstance(data, list) else [data]
+    try:
+        for piece in pieces:
+            if pause:
+                time.sleep(pause)
+            _write_all(fd, piece)
+    except BrokenPipeError:
+        pass
+    finally:
+        if is_socket:
+            try:
+                with socket.socket(fileno=os.dup(fd)) as sending:
+                    sending.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
+        else:
+            os.close(fd)
 
 
 def main(description, **paths):

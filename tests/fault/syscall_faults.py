@@ -18,6 +18,7 @@ import dataclasses
 import os
 import platform
 import signal
+import sys
 
 PTRACE_TRACEME = 0
 PTRACE_GETREGS = 12
@@ -173,3 +174,10 @@ def _leave(pid, registers, state, calls):
     data = _read_memory(pid, state["buffer"], moved) if moved else b""
     calls.append(Call(state["name"], state["fd"], data, result))
 
+
+if __name__ == "__main__":
+    # Status 0 when fault injection can run here, 1 (saying why) when it cannot.
+    if not available():
+        print("fault injection needs ptrace on x86-64 Linux, which this machine does not "
+              "allow: the fault-injection tests cannot run here")
+        sys.exit(1)

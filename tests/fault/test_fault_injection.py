@@ -1,11 +1,15 @@
 """Fault injection at the system-call seam of the real programs.
 
-Each scenario first runs cleanly under the tracer, which records every read and write. Then
-every write of the run (the first record, the middle ones, the final CR LF, the report) is
-made to fail in each way the system can fail it, to be interrupted, and to be cut short, and
-every read to be interrupted or to fail. What the faulty run must show follows from the
-clean trace: the report and status 1, or the failure ignored and the run going on; in every
-case nothing that was handed over successfully is lost or written twice.
+Each scenario first runs cleanly under the tracer, which records every read and write, and
+must make exactly the reads its input calls for. Then every write of the run (the first
+record, the middle ones, the final CR LF, each piece of a report) is made to fail in each way
+the system can fail it, to be interrupted, to find the descriptor not ready, and to be cut
+short; and every read to fail, to be interrupted, to find the descriptor not ready, to be cut
+short at every position, and to deliver nothing, at a line start or in the middle of a line.
+What the faulty run must show follows from the clean trace or from a clean run of the same
+bytes: the report and status 1, the failure ignored and the run going on, or, for a short
+read or a wait, exactly the clean outcome; in every case nothing that was handed over
+successfully is lost or written twice.
 """
 
 import dataclasses
@@ -27,10 +31,21 @@ DISK_FULL = report(6422, "write", "no space left on device")
 ACCESS_DENIED = report(6421, "write", "access denied")
 READ_FAILED = report(6500, "read", "read failed")
 
-# How a failed write of record bytes ends the run; any other error is ignored.
-FATAL_WRITE_ERRORS = {"ENOSPC": DISK_FULL, "EDQUOT": DISK_FULL, "EACCES": ACCESS_DENIED,
-                      "EPERM": ACCESS_DENIED, "EBADF": ACCESS_DENIED}
-IGNORED_WRITE_ERRORS = ("EPIPE", "EIO", "EAGAIN", "EFBIG")
+# How a failed write of record bytes ends the run; any other error is ignored. A file-size
+# limit leaves no room for the bytes, as a full disk does.
+FATAL_WRITE_ERRORS = {"ENOSPC": DISK_FULL, "EDQUOT": DISK_FULL, "EFBIG": DISK_FULL,
+                      "EACCES": ACCESS_DENIED, "EPERM": ACCESS_DENIED, "EBADF": ACCESS_DENIED}
+IGNORED_WRITE_ERRORS = ("EPIPE", "EIO")
+# Errors after which the same call is made again (after a wait, for a descriptor left
+# non-blocking that is not ready), so the run ends exactly as the clean one.
+RETRIED_ERRORS = ("EINTR", "EAGAIN")
+
+# The pieces of a report, each written by a call of its own.
+DISK_FULL_PIECES = [b"\r\n", b"run-time error ", b"F6422", b": WRITE(", b"CON", b")\r\n- ",
+                    b"no space left on device", b"\r\n"]
+assert b"".join(DISK_FULL_PIECES) == DISK_FULL
+
+CONTROL_D = b"\x04"  # the terminal's end-of-file key
 
 
 @dataclasses.dataclass
@@ -39,20 +54,29 @@ class Scenario:
     program: str
     stdin: str          # "null", "file" or "terminal" (standard input and output on one pty)
     input: bytes = b""
+    reads: tuple = ()   # what each read of the clean run must deliver, in order
 
     @property
     def shared(self):
         return self.stdin == "terminal"
 
 
+BLANKS_THEN_VALUE = b" " * 128 + b"85.25\r\n"  # the value straddles the first block's end
+EMPTY_LINES_THEN_VALUE = b"\r\n" * 70 + b"85\r\n"  # empty lines over two blocks
+
 SCENARIOS = [
     Scenario("truthtab", "truthtab", "null"),
-    Scenario("ocena 85", "ocena", "file", b"85\n"),
-    Scenario("ocena 101, the range message", "ocena", "file", b"101\r\n"),
-    Scenario("ocena abc, a read error", "ocena", "file", b"abc\n"),
-    Scenario("ocena on an empty file", "ocena", "file", b""),
-    Scenario("ocena 85 on a terminal", "ocena", "terminal", b"85\n"),
-    Scenario("ocena, an empty line then 70, on a terminal", "ocena", "terminal", b"\n70\n"),
+    Scenario("ocena 85", "ocena", "file", b"85\n", (b"85\n",)),
+    Scenario("ocena 101, the range message", "ocena", "file", b"101\r\n", (b"101\r\n",)),
+    Scenario("ocena abc, a read error", "ocena", "file", b"abc\n", (b"abc\n",)),
+    Scenario("ocena on an empty file", "ocena", "file", b"", (b"",)),
+    Scenario("ocena, a value across two blocks", "ocena", "file", BLANKS_THEN_VALUE,
+             (BLANKS_THEN_VALUE[:132], BLANKS_THEN_VALUE[132:])),
+    Scenario("ocena, empty lines over two blocks then 85", "ocena", "file",
+             EMPTY_LINES_THEN_VALUE, (EMPTY_LINES_THEN_VALUE[:132], EMPTY_LINES_THEN_VALUE[132:])),
+    Scenario("ocena 85 on a terminal", "ocena", "terminal", b"85\n", (b"85\n",)),
+    Scenario("ocena, an empty line then 70, on a terminal", "ocena", "terminal", b"\n70\n",
+             (b"\n", b"70\n")),
 ]
 
 
@@ -115,6 +139,21 @@ def joined(calls, fd):
     return b"".join(call.data for call in calls if call.name == "write" and call.fd == fd)
 
 
+def reads_of(calls):
+    return [call for call in calls if call.name == "read"]
+
+
+def ended_input(scenario, delivered):
+    """The same scenario whose input ends after the bytes delivered: a file that holds only
+    them, or a terminal on which the user then presses the end-of-file key (twice in the
+    middle of a line: once to hand over what was typed, once to end it)."""
+    if not scenario.shared:
+        return dataclasses.replace(scenario, input=delivered, reads=())
+    at_line_start = delivered == b"" or delivered.endswith(b"\n")
+    return dataclasses.replace(scenario, input=delivered + CONTROL_D * (1 if at_line_start else 2),
+                               reads=())
+
+
 def is_record(call):
     """A write to standard output that carries record bytes, not a line advance alone."""
     return call.name == "write" and call.fd == 1 and call.data != CRLF
@@ -154,12 +193,22 @@ class FaultInjection(unittest.TestCase):
 
     def clean_run(self, scenario):
         clean = run(scenario)
-        # The trace must tell the whole story of the run, or nothing derived from it holds.
+        # The trace must tell the whole story of the run, or nothing derived from it holds:
+        # every byte written, and the reads the input calls for, so a run whose reads went
+        # untraced cannot pass.
         self.assertEqual(joined(clean.calls, 1), clean.stdout)
         self.assertEqual(joined(clean.calls, 2), clean.stderr)
-        self.assertTrue(all(call.result == len(call.data) for call in clean.calls
-                            if call.name == "write"))
+        self.assertTrue(all(call.result == len(call.data) for call in clean.calls))
+        self.assertEqual(tuple(call.data for call in reads_of(clean.calls)), scenario.reads,
+                         scenario.name)
+        self.assertTrue(all(call.fd == 0 for call in reads_of(clean.calls)))
         return clean
+
+    def assert_made_again(self, outcome, name, ordinal, error, data):
+        """The call that failed with error is followed by the same call, which succeeds."""
+        calls = [c for c in outcome.calls if c.name == name][ordinal - 1:]
+        self.assertEqual(calls[0].result, -error)
+        self.assertEqual(calls[1].data, data)
 
     def test_every_write_fails_in_each_way(self):
         for scenario in SCENARIOS:
@@ -185,13 +234,13 @@ class FaultInjection(unittest.TestCase):
                     expected = (ended_by_report(clean, scenario, index, DISK_FULL)
                                 if is_record(call) else without_call(clean, index))
                     self.check(outcome, expected)
-                with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
-                                  error="EINTR"):
-                    outcome = run(scenario, {("write", ordinal): ("errno", errno.EINTR)})
-                    self.check(outcome, unchanged)
-                    retried = [c for c in outcome.calls if c.name == "write"][ordinal - 1:]
-                    self.assertEqual(retried[0].result, -errno.EINTR)
-                    self.assertEqual(retried[1].data, call.data)
+                for name in RETRIED_ERRORS:
+                    with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
+                                      error=name):
+                        code = getattr(errno, name)
+                        outcome = run(scenario, {("write", ordinal): ("errno", code)})
+                        self.check(outcome, unchanged)
+                        self.assert_made_again(outcome, "write", ordinal, code, call.data)
 
     def test_every_write_cut_short_is_continued_once(self):
         for scenario in SCENARIOS:
@@ -218,7 +267,8 @@ class FaultInjection(unittest.TestCase):
                 call = clean.calls[index]
                 if len(call.data) < 2:
                     continue
-                for name in ("ENOSPC", "EACCES", "EPIPE"):
+                # EFBIG: a file-size limit cuts the write at the limit, and the next fails.
+                for name in ("ENOSPC", "EFBIG", "EACCES", "EPIPE"):
                     with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
                                       error=name):
                         outcome = run(scenario, {
@@ -239,33 +289,91 @@ class FaultInjection(unittest.TestCase):
                                                  clean.status))
 
     def test_the_report_of_a_failed_write_failing_or_interrupted_in_turn(self):
-        """The report follows the failed record write as the next write of the run."""
+        """The report follows the failed record write, one piece per write. A failed piece
+        is lost alone: every other piece still arrives."""
         for scenario in SCENARIOS:
             clean = self.clean_run(scenario)
             writes = [i for i, call in enumerate(clean.calls) if call.name == "write"]
-            for ordinal, index in enumerate(writes, start=1):
-                if not is_record(clean.calls[index]):
-                    continue
-                stdout, report_bytes, status = ended_by_report(clean, scenario, index, DISK_FULL)
-                for name, stderr in (("EIO", b""), ("EPIPE", b""), ("EINTR", report_bytes)):
-                    with self.subTest(scenario=scenario.name, write=ordinal, report_error=name):
-                        outcome = run(scenario, {
-                            ("write", ordinal): ("errno", errno.ENOSPC),
-                            ("write", ordinal + 1): ("errno", getattr(errno, name))})
-                        self.check(outcome, (stdout, stderr, status))
+            records = [(ordinal, index) for ordinal, index in enumerate(writes, start=1)
+                       if is_record(clean.calls[index])]
+            for position, (ordinal, index) in enumerate(records):
+                stdout, _, status = ended_by_report(clean, scenario, index, DISK_FULL)
+                # Every piece of the first report; the first piece of the others.
+                pieces = range(len(DISK_FULL_PIECES)) if position == 0 else range(1)
+                for piece in pieces:
+                    for name in ("EIO", "EPIPE") + RETRIED_ERRORS:
+                        with self.subTest(scenario=scenario.name, write=ordinal,
+                                          piece=DISK_FULL_PIECES[piece], report_error=name):
+                            outcome = run(scenario, {
+                                ("write", ordinal): ("errno", errno.ENOSPC),
+                                ("write", ordinal + 1 + piece): ("errno", getattr(errno, name))})
+                            arrived = list(DISK_FULL_PIECES)
+                            if name not in RETRIED_ERRORS:
+                                del arrived[piece]
+                            self.check(outcome, (stdout, b"".join(arrived), status))
+                            written = [c.data for c in outcome.calls
+                                       if c.name == "write" and c.fd == 2 and c.result > 0]
+                            self.assertEqual(written, arrived)
 
-    def test_every_read_interrupted_or_failing(self):
+    def test_every_read_failing_interrupted_or_not_ready(self):
         for scenario in SCENARIOS:
             clean = self.clean_run(scenario)
             unchanged = (clean.stdout, clean.stderr, clean.status)
             reads = [i for i, call in enumerate(clean.calls) if call.name == "read"]
             for ordinal, index in enumerate(reads, start=1):
-                with self.subTest(scenario=scenario.name, read=ordinal, error="EINTR"):
-                    outcome = run(scenario, {("read", ordinal): ("errno", errno.EINTR)})
-                    self.check(outcome, unchanged)
+                for name in RETRIED_ERRORS:
+                    with self.subTest(scenario=scenario.name, read=ordinal, error=name):
+                        code = getattr(errno, name)
+                        outcome = run(scenario, {("read", ordinal): ("errno", code)})
+                        self.check(outcome, unchanged)
+                        self.assert_made_again(outcome, "read", ordinal,
+                                               code, clean.calls[index].data)
                 with self.subTest(scenario=scenario.name, read=ordinal, error="EIO"):
                     outcome = run(scenario, {("read", ordinal): ("errno", errno.EIO)})
                     self.check(outcome, ended_by_report(clean, scenario, index, READ_FAILED))
+
+    def test_every_read_cut_short_at_every_position(self):
+        """What a read statement gives depends on the bytes, not on how the reads split them:
+        each read cut short at each position, the rest coming with the next read."""
+        for scenario in SCENARIOS:
+            clean = self.clean_run(scenario)
+            unchanged = (clean.stdout, clean.stderr, clean.status)
+            for ordinal, call in enumerate(reads_of(clean.calls), start=1):
+                for cut in range(1, len(call.data)):
+                    with self.subTest(scenario=scenario.name, read=ordinal, transferred=cut):
+                        outcome = run(scenario, {("read", ordinal): ("transfers", cut)})
+                        self.check(outcome, unchanged)
+                        # A short read ends no line: the rest is read before the line is.
+                        made = [c.data for c in reads_of(outcome.calls)]
+                        self.assertEqual(made[ordinal - 1], call.data[:cut])
+                        self.assertGreater(len(made), ordinal, "the rest was never read")
+                        self.assertEqual(made[ordinal][:len(call.data) - cut], call.data[cut:])
+
+    def test_a_read_delivering_nothing_ends_the_input_there(self):
+        """A read of no bytes is the end of the input, at the start of a block or in the
+        middle of a line (after a read cut short): the run ends as a clean run whose input
+        ends at the same byte."""
+        oracle = {}
+
+        def ended_at(scenario, delivered):
+            key = (scenario.name, delivered)
+            if key not in oracle:
+                ended = run(ended_input(scenario, delivered))
+                oracle[key] = (ended.stdout, ended.stderr, ended.status)
+            return oracle[key]
+
+        for scenario in SCENARIOS:
+            clean = self.clean_run(scenario)
+            reads = reads_of(clean.calls)
+            for ordinal, call in enumerate(reads, start=1):
+                before = b"".join(c.data for c in reads[:ordinal - 1])
+                for cut in range(0, len(call.data)):
+                    faults = {("read", ordinal + (cut > 0)): ("transfers", 0)}
+                    if cut > 0:
+                        faults[("read", ordinal)] = ("transfers", cut)
+                    with self.subTest(scenario=scenario.name, read=ordinal, transferred=cut):
+                        outcome = run(scenario, faults)
+                        self.check(outcome, ended_at(scenario, before + call.data[:cut]))
 
 
 def set_program(name):

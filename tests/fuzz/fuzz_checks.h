@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace fuzzcheck {
 
@@ -65,7 +66,8 @@ struct AllowedFault {
     console::StatementKind statement;
 };
 
-// Status and standard error of a finished run: clean, or one report of an allowed fault.
+// Status and standard error of a finished run: clean, or one report of an allowed fault,
+// written piece by piece, each piece in a write call of its own.
 inline void requireCleanEndOrOneReport(int status, std::initializer_list<AllowedFault> allowed) {
     const std::string error = fake::written(fake::StandardStream::error);
     if (status == 0) {
@@ -75,26 +77,58 @@ inline void requireCleanEndOrOneReport(int status, std::initializer_list<Allowed
     require(status == 1, "exit status neither 0 nor 1", std::to_string(status));
     const int number = reportedNumber(error);
     for (const AllowedFault& fault : allowed) {
-        if (fault.number == number) {
-            require(error == expectedReport(number, fault.statement),
-                    "malformed run-time error report", error);
-            return;
+        if (fault.number != number) {
+            continue;
         }
+        require(error == expectedReport(number, fault.statement), "malformed run-time error report",
+                error);
+        // The same bytes, cut where the pieces end: CR LF, the head, the letter and number
+        // (checked above), the statement and unit, the description, CR LF.
+        const std::string description = console::describeRunTimeError(number);
+        std::vector<std::string> expected = {"\r\n", "run-time error ", error.substr(17, 5)};
+        if (fault.statement == console::StatementKind::none) {
+            expected.push_back("\r\n- ");
+        } else {
+            expected.push_back(fault.statement == console::StatementKind::read ? ": READ("
+                                                                               : ": WRITE(");
+            expected.push_back("CON");
+            expected.push_back(description.empty() ? ")\r\n" : ")\r\n- ");
+        }
+        if (!description.empty()) {
+            expected.push_back(description);
+        }
+        expected.push_back("\r\n");
+        std::vector<std::string> actual;
+        for (const fake::WriteCall& call : fake::writeCalls()) {
+            if (call.stream == fake::StandardStream::error) {
+                actual.push_back(call.bytes);
+            }
+        }
+        require(actual == expected, "report not written piece by piece", error);
+        return;
     }
     fail("status 1 without the report of an expected fault", error);
 }
 
-// After the report nothing reaches standard output but the final line advance, and standard
-// error is written once.
+// The pieces of the report follow one another with nothing written between them, and after
+// them nothing reaches standard output but the final line advance.
 inline void requireNothingAfterReport() {
-    const auto& calls = fake::writeCalls();
+    bool reporting = false;
     bool reported = false;
-    for (const fake::WriteCall& call : calls) {
+    bool advanced = false;
+    for (const fake::WriteCall& call : fake::writeCalls()) {
         if (call.stream == fake::StandardStream::error) {
-            require(!reported, "standard error written twice");
+            require(!reported, "standard error written again after the report ended");
+            reporting = true;
+            continue;
+        }
+        if (reporting) {
             reported = true;
-        } else if (reported) {
+        }
+        if (reported) {
             require(call.bytes == "\r\n", "standard output written after the report", call.bytes);
+            require(!advanced, "two line advances after the report");
+            advanced = true;
         }
     }
 }

@@ -209,10 +209,13 @@ TEST(RecordWriter, ReportPrecedesTheFinalLineAdvance) {
         formattedRecord(" a");
         formattedRecord(" b");
     });
+    // The failed record, the pieces of the report, then the line advance.
     const std::vector<fake::WriteCall>& calls = fake::writeCalls();
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[2].stream, StandardStream::error);
-    EXPECT_EQ(calls[3], (fake::WriteCall{StandardStream::output, "\r\n"}));
+    ASSERT_GT(calls.size(), 3u);
+    for (std::size_t index = 2; index + 1 < calls.size(); ++index) {
+        EXPECT_EQ(calls[index].stream, StandardStream::error) << index;
+    }
+    EXPECT_EQ(calls.back(), (fake::WriteCall{StandardStream::output, "\r\n"}));
 }
 
 } // namespace

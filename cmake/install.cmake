@@ -1,0 +1,37 @@
+# What `cmake --install` puts where: the layout of a system installation, with the programs in
+# bin/, the user's README, the run-time error reference and the licence in
+# share/doc/ocena-truthtab/, and a manual page for each program in share/man/man1/.
+#
+# The release archives are flat instead: the programs at the top of the archive folder with the
+# README, the licence and docs/. Those files form the component "archive", which a plain
+# install leaves out; cmake/package-layout.cmake gives each kind of package its component.
+# Only the programs and their documents are installed; tests, benchmarks and GoogleTest are not.
+
+include(GNUInstallDirs)
+# The documents live under the package's name, as a Debian package must have them, whatever
+# the project is called.
+set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/ocena-truthtab)
+
+set(user_readme ${PROJECT_SOURCE_DIR}/docs/user-readme.txt)
+set(error_reference ${PROJECT_SOURCE_DIR}/docs/run-time-errors.md)
+set(licence ${PROJECT_SOURCE_DIR}/LICENSE)
+# The manual pages carry the version.
+set(manual_pages)
+foreach(program ocena truthtab)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/${program}.1.in ${PROJECT_BINARY_DIR}/docs/${program}.1 @ONLY)
+  list(APPEND manual_pages ${PROJECT_BINARY_DIR}/docs/${program}.1)
+endforeach()
+
+install(TARGETS ocena truthtab RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT system)
+install(FILES ${user_readme} DESTINATION ${doc_dir} RENAME README.txt COMPONENT system)
+install(FILES ${error_reference} ${licence} DESTINATION ${doc_dir} COMPONENT system)
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT system)
+
+install(TARGETS ocena truthtab RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${user_readme} DESTINATION . RENAME README.txt COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${licence} DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${error_reference} DESTINATION docs COMPONENT archive EXCLUDE_FROM_ALL)
+# A manual page is of no use on Windows; elsewhere `man ./docs/ocena.1` reads it in place.
+if(NOT WIN32)
+  install(FILES ${manual_pages} DESTINATION docs COMPONENT archive EXCLUDE_FROM_ALL)
+endif()
