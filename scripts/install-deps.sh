@@ -3,7 +3,8 @@
 # With --windows it adds the cross compiler and Wine for the Windows build.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format python3 googletest strace)
+packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format python3 googletest strace
+  libfast-float-dev)
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64 wine wine64 tmux)
 fi
