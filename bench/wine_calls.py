@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Counts what a Windows program asks of the system, from a Wine relay trace of one run
-(WINEDEBUG=+relay): the calls the .exe itself makes into system DLLs, and among them the heap
+(WINEDEBUG=+pid,+loaddll,+relay): the calls the .exe itself makes into system DLLs, and among them the heap
 allocations, split at the first GetStdHandle. Neither the programs' layer nor the C floors call
 anything before main but through the C run-time's start-up, and both call GetStdHandle first in
-main, so the split is the start-up's allocations against the program's own.
+main, so the split is the start-up's allocations against the program's own. Only the process that
+loaded the .exe counts: Wine starts processes of its own in the same run (start.exe, which
+launches a program given by a Unix path, and at times its services), and their images may lie
+at the same address.
 
     wine_calls.py PROGRAM.exe RELAY-TRACE
 """
@@ -17,7 +20,9 @@ ALLOCATIONS = {
     "_wcsdup", "HeapAlloc", "HeapReAlloc", "RtlAllocateHeap", "RtlReAllocateHeap", "LocalAlloc",
     "GlobalAlloc", "VirtualAlloc", "NtAllocateVirtualMemory",
 }
-CALL = re.compile(r"^[0-9a-f]+:Call ([A-Za-z0-9_]+)\.([A-Za-z0-9_]+)\(.*\) ret=([0-9a-f]+)$")
+LOADED = re.compile(r'^([0-9a-f]+):[0-9a-f]+:trace:loaddll:\S+ Loaded L"(.*)" at ')
+CALL = re.compile(
+    r"^([0-9a-f]+):[0-9a-f]+:Call ([A-Za-z0-9_]+)\.([A-Za-z0-9_]+)\(.*\) ret=([0-9a-f]+)$")
 
 
 def image_range(path):
@@ -37,15 +42,20 @@ def image_range(path):
 
 def main():
     low, high = image_range(sys.argv[1])
+    name = sys.argv[1].replace("\\", "/").rsplit("/", 1)[-1].lower()
     calls = collections.Counter()
     before = after = 0
     in_main = False
+    process = None
     with open(sys.argv[2], errors="replace") as trace:
         for line in trace:
+            loaded = LOADED.match(line)
+            if loaded and loaded.group(2).replace("\\\\", "\\").lower().endswith("\\" + name):
+                process = loaded.group(1)
             match = CALL.match(line.rstrip("\n"))
-            if not match or not low <= int(match.group(3), 16) < high:
+            if not match or match.group(1) != process or not low <= int(match.group(4), 16) < high:
                 continue
-            dll, function = match.group(1), match.group(2)
+            dll, function = match.group(2), match.group(3)
             if function == "GetStdHandle":
                 in_main = True
             if function in ALLOCATIONS:
@@ -55,7 +65,7 @@ def main():
                     before += 1
             if dll.upper() in ("KERNEL32", "NTDLL", "KERNELBASE"):
                 calls[function] += 1
-    listed = ", ".join(f"{name} {count}" for name, count in sorted(calls.items()))
+    listed = ", ".join(f"{function} {count}" for function, count in sorted(calls.items()))
     print(f"allocations before main {before}, after main {after}; "
           f"{sum(calls.values())} calls into KERNEL32 and ntdll ({listed})")
 

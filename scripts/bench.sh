@@ -235,7 +235,7 @@ windows_figures() { # toolchain-file
   local before after floor_before program_before program_after
   for program in ocena truthtab; do
     for file in "${exe[$program]}" "$wdir/floor_$program.exe"; do
-      WINEDEBUG=+relay wine "$file" <"${input[$program]}" >/dev/null 2>"$wdir/relay.out"
+      WINEDEBUG=+pid,+loaddll,+relay wine "$file" <"${input[$program]}" >/dev/null 2>"$wdir/relay.out"
       relay=$(python3 bench/wine_calls.py "$file" "$wdir/relay.out")
       echo "$(basename "$file"): $relay"
       read -r before after <<<"$(sed -E 's/^allocations before main ([0-9]+), after main ([0-9]+);.*/\1 \2/' <<<"$relay")"
