@@ -87,6 +87,12 @@ for row in "ocena $ocena $dir/floor_ocena" "truthtab $truthtab $dir/floor_trutht
     "$(verdict "$(ratio "$text" "$floor_text")" 1.15)"
 done
 
+# The C++ run-time that a program must not link: exceptions and their pool, run-time types,
+# libstdc++'s from_chars with its strtod-and-locale fallback, operator new.
+cxx_runtime='__cxa_throw|__cxa_allocate_exception|__cxa_begin_catch|__gxx_personality|emergency_pool|_ZTI|_ZTS|_ZSt10from_chars|from_chars_strtod|uselocale|_Znw'
+echo "C++ run-time symbols (nm):" \
+  "ocena $(nm "$ocena" | grep -Ec "$cxx_runtime"), truthtab $(nm "$truthtab" | grep -Ec "$cxx_runtime")"
+
 echo
 echo "== whole-process time, $runs interleaved runs each, standard output /dev/null"
 echo "-- truthtab (standard input /dev/null)"
@@ -230,6 +236,9 @@ windows_figures() { # toolchain-file
     goal "$name, $program.exe text within 15 % of the C floor's: $(ratio "$text" "$floor_text")" \
       "$(verdict "$(ratio "$text" "$floor_text")" 1.15)"
   done
+  echo "C++ run-time symbols ($triple-nm): ocena.exe" \
+    "$("$triple-nm" "${exe[ocena]}" | grep -Ec "$cxx_runtime"), truthtab.exe" \
+    "$("$triple-nm" "${exe[truthtab]}" | grep -Ec "$cxx_runtime")"
   echo "-- calls into KERNEL32 and ntdll, and heap allocations (malloc, HeapAlloc and the like)," \
     "made by the .exe itself in one run, from Wine's relay trace"
   local before after floor_before program_before program_after
