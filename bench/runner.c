@@ -3,11 +3,13 @@
  * and standard output on /dev/null. Prints per program the median, 10th and 90th percentile
  * wall time from spawn to reaped, the mean user and system CPU time, the mean number of
  * minor page faults, and the ratio of its median to the last program's (the floor). (Peak
- * memory is not taken from here: a spawned child's maximum resident size counts the image it
- * was spawned from.)
+ * memory of a native program is not taken from here: a spawned child's maximum resident size
+ * counts the image it was spawned from. Under an emulator the largest maximum resident size
+ * over the runs is printed too; it is mostly the emulator's own.)
  *
  *   runner RUNS WARMUP STDIN_FILE NAME=PATH[@INPUT]...
- * where @INPUT gives that program a standard input of its own instead of STDIN_FILE. */
+ * where @INPUT gives that program a standard input of its own instead of STDIN_FILE. With
+ * RUNNER_EMULATOR set (to wine, say), each program runs under it: EMULATOR PATH. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
@@ -30,6 +32,7 @@ struct Program {
     double* seconds;
     long minorFaults;                  /* summed over the timed runs */
     double userSeconds, systemSeconds; /* summed over the timed runs */
+    long peakKilobytes;                /* the largest maximum resident size of a timed run */
     int failures;
 };
 
@@ -46,10 +49,13 @@ static double runOnce(struct Program* program, int timed) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {program->path, NULL};
+    char* emulator = getenv("RUNNER_EMULATOR");
+    char* direct[] = {program->path, NULL};
+    char* emulated[] = {emulator, program->path, NULL};
+    char** argv = emulator != NULL ? emulated : direct;
     const double start = now();
     pid_t pid;
-    if (posix_spawn(&pid, program->path, &actions, NULL, argv, environ) != 0) {
+    if (posix_spawnp(&pid, argv[0], &actions, NULL, argv, environ) != 0) {
         perror(program->path);
         exit(2);
     }
@@ -64,6 +70,9 @@ static double runOnce(struct Program* program, int timed) {
             (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec * 1e-6;
         program->systemSeconds +=
             (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec * 1e-6;
+        if (usage.ru_maxrss > program->peakKilobytes) {
+            program->peakKilobytes = usage.ru_maxrss;
+        }
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1.0;
 }
@@ -120,15 +129,19 @@ int main(int argc, char** argv) {
         medians[i] = quantile(programs[i].seconds, runs, 0.5);
     }
     floorMedian = medians[count - 1];
-    printf("%-22s %11s %10s %10s %9s %9s %7s %7s\n", "program", "median us", "p10 us", "p90 us",
-           "user us", "system us", "faults", "ratio");
+    const int emulated = getenv("RUNNER_EMULATOR") != NULL;
+    printf("%-22s %11s %10s %10s %9s %9s %7s %7s%s\n", "program", "median us", "p10 us", "p90 us",
+           "user us", "system us", "faults", "ratio", emulated ? "  peak kB" : "");
     for (int i = 0; i < count; ++i) {
         const double* s = programs[i].seconds;
-        printf("%-22s %11.1f %10.1f %10.1f %9.1f %9.1f %7.1f %7.3f%s\n", programs[i].name,
+        printf("%-22s %11.1f %10.1f %10.1f %9.1f %9.1f %7.1f %7.3f", programs[i].name,
                medians[i] * 1e6, quantile(s, runs, 0.1) * 1e6, quantile(s, runs, 0.9) * 1e6,
                programs[i].userSeconds / runs * 1e6, programs[i].systemSeconds / runs * 1e6,
-               (double)programs[i].minorFaults / runs, medians[i] / floorMedian,
-               programs[i].failures ? "  (some runs failed)" : "");
+               (double)programs[i].minorFaults / runs, medians[i] / floorMedian);
+        if (emulated) {
+            printf(" %8ld", programs[i].peakKilobytes);
+        }
+        printf("%s\n", programs[i].failures ? "  (some runs failed)" : "");
     }
     return 0;
 }

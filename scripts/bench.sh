@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Benchmarks: prints the figures of the programs' cost against the floor of the system calls
 # they must make. Nothing here is a test; it only measures.
-#   bash scripts/bench.sh     (BENCH_RUNS=3000 start-up runs, BENCH_READER_RUNS=11 reader runs)
+#   bash scripts/bench.sh     (BENCH_RUNS=3000 start-up runs, BENCH_READER_RUNS=11 reader runs,
+#                              BENCH_WINE_RUNS=200 start-up runs of each .exe under Wine)
 # Figures: whole-process time of truthtab and of ocena on the input 85 against static C
-# programs making the same writes and reads (interleaved runs, median and ratio), system-call
-# counts, heap allocations after main, peak memory, and ocena's reader on 10 MB and 100 MB of
-# redirected empty lines followed by a value against a C loop reading 132-byte blocks.
+# programs making the same writes and reads (interleaved runs, median and ratio), text size,
+# system-call counts, heap allocations before and after main, peak memory, and ocena's reader
+# on 10 MB and 100 MB of redirected empty lines followed by a value against a C loop reading
+# 132-byte blocks; then the Windows .exe files under Wine against static C .exe files making
+# the same WriteFile and ReadFile calls, where the cross compiler and Wine are installed
+# (BENCH_WINDOWS_TOOLCHAINS: the toolchain files to build them with). Last, the goals.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${BENCH_RUNS:-3000}"
 reader_runs="${BENCH_READER_RUNS:-11}"
+wine_runs="${BENCH_WINE_RUNS:-200}"
+windows_toolchains="${BENCH_WINDOWS_TOOLCHAINS:-cmake/mingw-w64.cmake}"
 bash scripts/install-deps.sh >&2
 command -v gdb >/dev/null || { apt-get update -q && apt-get install -y -q gdb; } >&2
 
@@ -44,15 +50,61 @@ done
 echo "== machine"
 echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
   "$(free -g | awk '/Mem:/{print $2}') GiB, $(uname -sr), $(g++ --version | head -1)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "binary sizes (bytes): ocena $(stat -c %s "$ocena"), truthtab $(stat -c %s "$truthtab")," \
   "C floors $(stat -c %s "$dir/floor_ocena"), $(stat -c %s "$dir/floor_truthtab")"
+
+# The goals, gathered as the figures are taken and printed at the end.
+goals=()
+goal() { # words of the line
+  goals+=("$*")
+}
+# The size of a section of an executable (size -A), 0 when it has none.
+section_size() { # size-tool section file
+  "$1" -A "$3" | awk -v name="$2" '$1 == name { print $2; found = 1 } END { if (!found) print 0 }'
+}
+ratio() { # a b
+  awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'
+}
+verdict() { # value limit: "met" when value <= limit
+  awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b ? "met" : "NOT met") }'
+}
+# The ratio column of a program's row of the runner's table.
+runner_ratio() { # output name
+  awk -v name="$2" '$1 == name { print $8 }' <<<"$1"
+}
+
+echo
+echo "== text size (size -A: .text, and every allocated section together), in bytes"
+for row in "ocena $ocena $dir/floor_ocena" "truthtab $truthtab $dir/floor_truthtab"; do
+  read -r name program floor <<<"$row"
+  text=$(section_size size .text "$program")
+  floor_text=$(section_size size .text "$floor")
+  echo "$name: .text $text, C floor $floor_text, ratio $(ratio "$text" "$floor_text");" \
+    "allocated sections $(size -A "$program" | awk '/^Total/{print $2}')," \
+    "C floor $(size -A "$floor" | awk '/^Total/{print $2}')"
+  goal "Linux x86-64, $name text within 15 % of the C floor's: $(ratio "$text" "$floor_text")" \
+    "$(verdict "$(ratio "$text" "$floor_text")" 1.15)"
+done
+
+# The C++ run-time that a program must not link: exceptions and their pool, run-time types,
+# libstdc++'s from_chars with its strtod-and-locale fallback, operator new.
+cxx_runtime='__cxa_throw|__cxa_allocate_exception|__cxa_begin_catch|__gxx_personality|emergency_pool|_ZTI|_ZTS|_ZSt10from_chars|from_chars_strtod|uselocale|_Znw'
+echo "C++ run-time symbols (nm):" \
+  "ocena $(nm "$ocena" | grep -Ec "$cxx_runtime"), truthtab $(nm "$truthtab" | grep -Ec "$cxx_runtime")"
 
 echo
 echo "== whole-process time, $runs interleaved runs each, standard output /dev/null"
 echo "-- truthtab (standard input /dev/null)"
-"$dir/runner" "$runs" 100 /dev/null truthtab="$truthtab" C-floor="$dir/floor_truthtab"
+startup=$("$dir/runner" "$runs" 100 /dev/null truthtab="$truthtab" C-floor="$dir/floor_truthtab")
+echo "$startup"
+goal "Linux x86-64, truthtab start-up within 2 % of the C floor's (median):" \
+  "$(runner_ratio "$startup" truthtab) $(verdict "$(runner_ratio "$startup" truthtab)" 1.02)"
 echo "-- ocena, input 85 from a file"
-"$dir/runner" "$runs" 100 "$data/input85" ocena="$ocena" C-floor="$dir/floor_ocena"
+startup=$("$dir/runner" "$runs" 100 "$data/input85" ocena="$ocena" C-floor="$dir/floor_ocena")
+echo "$startup"
+goal "Linux x86-64, ocena start-up within 2 % of the C floor's (median):" \
+  "$(runner_ratio "$startup" ocena) $(verdict "$(runner_ratio "$startup" ocena)" 1.02)"
 
 echo
 echo "== system calls (strace -f), standard output /dev/null"
@@ -79,26 +131,50 @@ diff <(sed -E 's/^[0-9]+ +//; s/\(.*//' "$dir/strace.layer") <(sed -E 's/^[0-9]+
 echo
 echo "== heap allocations (gdb breakpoints on malloc, calloc, realloc, aligned_alloc," \
   "posix_memalign, memalign)"
+count_allocations() { # program input: "BEFORE AFTER", then any backtraces after main
+  gdb -batch -nx -x bench/count_allocations.gdb -ex "run <$2 >/dev/null" \
+    -ex 'printf "allocations %d %d\n", $before, $after' --args "$1" 2>&1 |
+    grep -E '^(allocations|#)' | sed 's/^allocations //' || true
+}
+read -r floor_before _ <<<"$(count_allocations "$dir/floor_ocena" "$data/input85")"
 for row in "truthtab $truthtab /dev/null" "ocena $ocena $data/input85" \
            "ocena-400-digits $ocena $data/long_value" \
+           "C-floor-truthtab $dir/floor_truthtab /dev/null" \
            "C-floor-ocena $dir/floor_ocena $data/input85"; do
   read -r name program input <<<"$row"
-  result=$(gdb -batch -nx -x bench/count_allocations.gdb \
-    -ex "run <$input >/dev/null" \
-    -ex 'printf "before main %d, after main %d\n", $before, $after' --args "$program" 2>&1 |
-    grep -E '^(before main|#)' || true)
-  echo "$name: $result"
+  result=$(count_allocations "$program" "$input")
+  read -r before after <<<"$(head -1 <<<"$result")"
+  echo "$name: before main $before, after main $after"
+  tail -n +2 <<<"$result"
+  if [[ $name != C-floor-* ]]; then
+    goal "Linux x86-64, $name allocations: before main $before (C floor $floor_before)," \
+      "after main $after $([[ $before == "$floor_before" && $after == 0 ]] && echo met || echo "NOT met")"
+  fi
 done
 echo "-- peak memory: /proc/PID/status at exit_group (gdb catch syscall), in kB"
-for row in "truthtab $truthtab /dev/null" "C-floor-truthtab $dir/floor_truthtab /dev/null" \
-           "ocena $ocena $data/input85" "C-floor-ocena $dir/floor_ocena $data/input85" \
-           "ocena-100MB $ocena $data/empty_lines_100MB" \
+peak_memory() { # program input
+  gdb -batch -nx -ex 'catch syscall exit_group' -ex "run <$2 >/dev/null" \
+    -ex 'info proc status' --args "$1" 2>&1 |
+    awk '/^(VmHWM|RssAnon|RssFile):/{printf "%s %s  ", $1, $2}'
+}
+anon() { # status line
+  awk '{ for (i = 1; i < NF; ++i) if ($i == "RssAnon:") print $(i + 1) }' <<<"$1"
+}
+for row in "truthtab $truthtab $dir/floor_truthtab /dev/null" \
+           "ocena $ocena $dir/floor_ocena $data/input85"; do
+  read -r name program floor input <<<"$row"
+  status=$(peak_memory "$program" "$input")
+  floor_status=$(peak_memory "$floor" "$input")
+  echo "$name: $status"
+  echo "C-floor-$name: $floor_status"
+  goal "Linux x86-64, $name peak anonymous memory equal to the C floor's: $(anon "$status") kB" \
+    "against $(anon "$floor_status") kB $([[ $(anon "$status") == "$(anon "$floor_status")" ]] &&
+      echo met || echo "NOT met")"
+done
+for row in "ocena-100MB $ocena $data/empty_lines_100MB" \
            "C-132-byte-reads-100MB $dir/floor_read $data/empty_lines_100MB"; do
   read -r name program input <<<"$row"
-  status=$(gdb -batch -nx -ex 'catch syscall exit_group' -ex "run <$input >/dev/null" \
-    -ex 'info proc status' --args "$program" 2>&1 |
-    awk '/^(VmHWM|RssAnon|RssFile):/{printf "%s %s  ", $1, $2}')
-  echo "$name: $status"
+  echo "$name: $(peak_memory "$program" "$input")"
 done
 echo "-- heap growth after start-up (brk/mmap calls after the first write or read)"
 for program in "$truthtab" "$ocena"; do
@@ -125,3 +201,99 @@ awk '$1 ~ /MB$/ { median[$1] = $2 }
          median["ocena-100MB"] / median["ocena-10MB"],
          median["C-132-byte-reads-100MB"] / median["C-132-byte-reads-10MB"]
      }' "$dir/reader.out"
+
+# The Windows programs under Wine, each against a static C .exe making the same WriteFile and
+# ReadFile calls. Under Wine the process is mostly Wine's own: start-up takes tens of
+# milliseconds, and the resident size is Wine's; the text size and the calls and allocations
+# the .exe itself makes are its own.
+windows_figures() { # toolchain-file
+  local toolchain=$1 name wdir compiler triple
+  name=$(basename "$toolchain" .cmake)
+  wdir="build/bench-$name"
+  echo
+  echo "== Windows, built with $toolchain, under $(wine --version)"
+  if ! cmake -S . -B "$wdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCONSOLE_BUILD_TESTS=OFF >"$wdir.configure.log" 2>&1; then
+    echo "skipped: the build does not configure (its cross compiler missing?), see $wdir.configure.log"
+    return
+  fi
+  cmake --build "$wdir" --target ocena truthtab >/dev/null
+  compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
+    "$wdir"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -1)
+  triple=$(basename "$compiler" | sed -E 's/-g\+\+(-posix|-win32)?$//')
+  for floor in floor_truthtab floor_ocena; do
+    "${compiler%g++*}gcc${compiler##*g++}" -O2 -Wall -static -o "$wdir/$floor.exe" \
+      "bench/${floor}_win32.c"
+  done
+  local -A exe=([ocena]="$wdir/ocena/ocena.exe" [truthtab]="$wdir/truthtab/truthtab.exe")
+  local -A input=([ocena]="$data/input85" [truthtab]=/dev/null)
+  local program text floor_text startup relay
+  echo "-- text size (size -A .text), in bytes"
+  for program in ocena truthtab; do
+    text=$(section_size "$triple-size" .text "${exe[$program]}")
+    floor_text=$(section_size "$triple-size" .text "$wdir/floor_$program.exe")
+    echo "$program.exe: .text $text, C floor $floor_text, ratio $(ratio "$text" "$floor_text")"
+    goal "$name, $program.exe text within 15 % of the C floor's: $(ratio "$text" "$floor_text")" \
+      "$(verdict "$(ratio "$text" "$floor_text")" 1.15)"
+  done
+  echo "C++ run-time symbols ($triple-nm): ocena.exe" \
+    "$("$triple-nm" "${exe[ocena]}" | grep -Ec "$cxx_runtime"), truthtab.exe" \
+    "$("$triple-nm" "${exe[truthtab]}" | grep -Ec "$cxx_runtime")"
+  echo "-- calls into KERNEL32 and ntdll, and heap allocations (malloc, HeapAlloc and the like)," \
+    "made by the .exe itself in one run, from Wine's relay trace"
+  local before after floor_before program_before program_after
+  for program in ocena truthtab; do
+    for file in "${exe[$program]}" "$wdir/floor_$program.exe"; do
+      WINEDEBUG=+pid,+loaddll,+relay wine "$file" <"${input[$program]}" >/dev/null 2>"$wdir/relay.out"
+      relay=$(python3 bench/wine_calls.py "$file" "$wdir/relay.out")
+      echo "$(basename "$file"): $relay"
+      read -r before after <<<"$(sed -E 's/^allocations before main ([0-9]+), after main ([0-9]+);.*/\1 \2/' <<<"$relay")"
+      if [[ $file == "${exe[$program]}" ]]; then
+        program_before=$before program_after=$after
+      else
+        floor_before=$before
+      fi
+    done
+    goal "$name, $program.exe allocations: before main $program_before (C floor $floor_before)," \
+      "after main $program_after $([[ $program_before == "$floor_before" && $program_after == 0 ]] &&
+        echo met || echo "NOT met")"
+  done
+  echo "-- whole-process time under Wine, $wine_runs interleaved runs each (20 warm-up rounds)," \
+    "standard output /dev/null"
+  for program in truthtab ocena; do
+    startup=$(RUNNER_EMULATOR=wine "$dir/runner" "$wine_runs" 20 "${input[$program]}" \
+      "$program.exe=${exe[$program]}" "C-floor.exe=$wdir/floor_$program.exe")
+    echo "$startup"
+    goal "$name, $program.exe start-up under Wine within 2 % of the C floor's (median):" \
+      "$(runner_ratio "$startup" "$program.exe")" \
+      "$(verdict "$(runner_ratio "$startup" "$program.exe")" 1.02)"
+    goal "$name, $program.exe peak anonymous memory: not separable from Wine's own; peak" \
+      "resident size of the whole Wine process $(awk -v n="$program.exe" '$1 == n {print $9}' \
+        <<<"$startup") kB, C floor $(awk '$1 == "C-floor.exe" {print $9}' <<<"$startup") kB"
+  done
+}
+
+if command -v wine >/dev/null && command -v wineserver >/dev/null; then
+  # A prefix of the benchmark's own, booted once and served throughout, as for the tests.
+  export WINEPREFIX="$PWD/build/bench-wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  mkdir -p "$WINEPREFIX"
+  trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+  wineserver -p </dev/null >/dev/null 2>&1 || true
+  wine wineboot -i </dev/null >/dev/null 2>&1
+  for toolchain in $windows_toolchains; do
+    if [[ -f $toolchain ]]; then
+      windows_figures "$toolchain"
+    else
+      echo
+      echo "== Windows with $toolchain skipped: no such toolchain file"
+    fi
+  done
+else
+  echo
+  echo "== Windows skipped: Wine is not installed (bash scripts/install-deps.sh --windows)"
+fi
+
+echo
+echo "== goals"
+printf '%s\n' "${goals[@]}"

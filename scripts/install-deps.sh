@@ -4,7 +4,8 @@
 #   --targets   adds those and the aarch64 cross compiler with qemu: all four targets
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format python3 googletest strace)
+packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format python3 googletest strace
+  libfast-float-dev)
 windows_packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686-posix wine wine64 wine32:i386 tmux)
 aarch64_packages=(g++-aarch64-linux-gnu qemu-user)
 case "${1:-}" in

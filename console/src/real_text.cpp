@@ -1,8 +1,9 @@
 #include "real_text.h"
 
+#include <fast_float/fast_float.h>
+
 #include <cfenv>
-#include <charconv>
-#include <cstdint>
+#include <cmath>
 #include <system_error>
 
 namespace console {
@@ -86,7 +87,7 @@ NumberPrefix scanNumber(const unsigned char* text, std::size_t length) {
     return number;
 }
 
-// The number in the form std::from_chars reads: [-] digits [. digits] [e [sign] digits].
+// The number in the form fast_float::from_chars reads: [-] digits [. digits] [e [sign] digits].
 std::size_t normalise(const unsigned char* text, const NumberPrefix& number, char* copy) {
     std::size_t length = 0;
     auto copyRange = [&](std::size_t start, std::size_t end) {
@@ -112,52 +113,21 @@ std::size_t normalise(const unsigned char* text, const NumberPrefix& number, cha
     return length;
 }
 
-// For a number that from_chars found out of range: whether it is too large rather than too
-// small. The power of ten of its first significant digit is above 300 for the one and below
-// -300 for the other, so its sign decides; exponents are saturated, as only the sign matters.
-bool isTooLarge(const unsigned char* text, const NumberPrefix& number) {
-    std::int64_t power = 0;
-    std::size_t at = number.integerStart;
-    while (at < number.integerEnd && text[at] == '0') {
-        ++at;
-    }
-    if (at < number.integerEnd) {
-        power = static_cast<std::int64_t>(number.integerEnd - at) - 1;
-    } else {
-        at = number.fractionStart;
-        while (at < number.fractionEnd && text[at] == '0') {
-            ++at;
-        }
-        power = -static_cast<std::int64_t>(at - number.fractionStart) - 1;
-    }
-    constexpr std::int64_t exponentCeiling = 1000000000;
-    std::int64_t exponent = 0;
-    std::size_t digit = number.exponentStart;
-    const bool negativeExponent = digit < number.exponentEnd && text[digit] == '-';
-    if (digit < number.exponentEnd && isSign(text[digit])) {
-        ++digit;
-    }
-    for (; digit < number.exponentEnd && exponent < exponentCeiling; ++digit) {
-        exponent = exponent * 10 + (text[digit] - '0');
-    }
-    return (negativeExponent ? power - exponent : power + exponent) >= 0;
-}
-
 // The conversion proper; runs with every floating-point trap held.
 RealTextResult convertNumber(const unsigned char* text, std::size_t length,
                              const NumberPrefix& number) {
     char copy[realTextCapacity + 4];
     const std::size_t copyLength = normalise(text, number, copy);
     double value = 0.0;
-    const std::from_chars_result converted = std::from_chars(copy, copy + copyLength, value);
-    if (converted.ec != std::errc{} && converted.ec != std::errc::result_out_of_range) {
+    const fast_float::from_chars_result converted =
+        fast_float::from_chars(copy, copy + copyLength, value);
+    if (converted.ec != std::errc{}) {
         return {RealTextOutcome::notNumber, 0.0f}; // the grammar above rules this out
     }
-    if (converted.ec == std::errc::result_out_of_range) {
-        if (isTooLarge(text, number)) {
-            return {RealTextOutcome::beyondDouble, 0.0f};
-        }
-        value = number.negative ? -0.0 : 0.0; // below the smallest subnormal
+    // fast_float reports a number beyond double range as converted, to an infinity, and one
+    // below the smallest subnormal as converted, to a zero of its sign.
+    if (std::isinf(value)) {
+        return {RealTextOutcome::beyondDouble, 0.0f};
     }
     if (number.length != length) {
         return {RealTextOutcome::notNumber, 0.0f};

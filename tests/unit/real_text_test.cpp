@@ -1,5 +1,10 @@
 // The text of a real value: its grammar, the order of its faults, and its conversion to the
 // nearest single by way of the nearest double, checked against the C library's strtod.
+//
+// The differential check runs on 150,000 generated texts with the other tests. A longer run of
+// the same check, on 10,000,000 texts, is left out of the normal run (about 40 s on one
+// 2.25 GHz Zen 2 core):
+//   console_unit_tests --gtest_also_run_disabled_tests --gtest_filter='RealText.DISABLED_*'
 #include "real_text.h"
 
 #include <gtest/gtest.h>
@@ -275,7 +280,7 @@ class Generator {
     explicit Generator(std::uint64_t seed) : random_(seed) {}
 
     Generated next() {
-        switch (pick(6)) {
+        switch (pick(9)) {
         case 0:
             return randomDigits(pick(25) + 1, pick(101) - 50);
         case 1: // near the double limits
@@ -286,8 +291,14 @@ class Generator {
             return nearLargestSingle();
         case 4:
             return singleHalfway();
-        default:
+        case 5:
             return doubleHalfway();
+        case 6:
+            return nearSmallestSubnormal();
+        case 7:
+            return nearSingleLimit();
+        default:
+            return manyDigits();
         }
     }
 
@@ -338,11 +349,43 @@ class Generator {
         return exactDecimal(midpoint);
     }
 
-    // value in decimal, all digits exact (long double holds a double's midpoint exactly),
-    // then one of: as it is, cut short, or nudged up in a far digit.
-    Generated exactDecimal(long double value) {
-        char printed[400];
-        std::snprintf(printed, sizeof printed, "%.250Le", value);
+    // A small multiple of the smallest subnormal single or double, or the midpoint between two
+    // such multiples. The double's midpoints need some 750 digits: they are written to 480,
+    // which leaves them a hair above or below the midpoint.
+    Generated nearSmallestSubnormal() {
+        const bool single = pick(2) == 0;
+        const long double unit = std::ldexp(1.0L, single ? -149 : -1074);
+        const long double multiple = static_cast<long double>(pick(16)) + (pick(2) == 0 ? 0.5L : 0);
+        return exactDecimal(unit * multiple, single ? 250 : 480);
+    }
+
+    // A double at most three units from the largest single or from B, or the midpoint between
+    // it and the next double.
+    Generated nearSingleLimit() {
+        double value = pick(2) == 0 ? static_cast<double>(FLT_MAX) : singleLimit;
+        for (int steps = pick(7) - 3; steps != 0; steps += steps < 0 ? 1 : -1) {
+            value = std::nextafter(value, steps < 0 ? 0.0 : INFINITY);
+        }
+        long double exact = value;
+        if (pick(2) == 0) {
+            exact = (exact + static_cast<long double>(std::nextafter(value, INFINITY))) / 2;
+        }
+        return exactDecimal(exact);
+    }
+
+    // More significant digits than a double can tell apart, in the range of single precision,
+    // near its limits and near the smallest doubles.
+    Generated manyDigits() {
+        const int exponents[] = {pick(81) - 40, 34 + pick(8), -46 + pick(10), -330 + pick(20)};
+        return randomDigits(25 + pick(96), exponents[pick(4)]);
+    }
+
+    // value in decimal to precision digits after the first, all exact where they reach
+    // (long double holds a double's midpoint exactly), then one of: as it is, cut short, or
+    // nudged up in a far digit; of either sign.
+    Generated exactDecimal(long double value, int precision = 250) {
+        char printed[600];
+        std::snprintf(printed, sizeof printed, "%.*Le", precision, value);
         const std::string text = printed;
         const std::size_t letter = text.find('e');
         std::string digits = text.substr(0, 1) + text.substr(2, letter - 2);
@@ -360,7 +403,7 @@ class Generator {
             digits += std::string(static_cast<std::size_t>(pick(5)), '0') + "1";
             break;
         }
-        return styled(false, digits, exponent);
+        return styled(pick(4) == 0, digits, exponent);
     }
 
     // The number 0.d1 d2 ... or d1.d2 ... times ten to exponent, written with a random sign,
@@ -437,13 +480,31 @@ Expected reference(const std::string& text) {
     return expected;
 }
 
-TEST_F(RealText, MatchesStrtodRoundedToSingleOnGeneratedTexts) {
-    Generator generator(0x5eed2026);
-    constexpr int textCount = 150000;
-    int outcomes[4] = {};
-    for (int index = 0; index < textCount; ++index) {
+// Significant digits of a mantissa in C syntax, leading zeros left out, trailing ones counted.
+int significantDigits(const std::string& reference) {
+    int count = 0;
+    for (char byte : reference.substr(0, reference.find('e'))) {
+        if (byte >= '1' && byte <= '9') {
+            ++count;
+        } else if (byte == '0' && count > 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+struct DifferentialCounts {
+    long outcomes[4] = {};
+    long longTexts = 0; // texts of more than 24 significant digits
+};
+
+// Converts count generated texts and compares each with strtod rounded to single, bit for bit;
+// stops at the first difference.
+void expectMatchesStrtod(std::uint64_t seed, long count, DifferentialCounts& counts) {
+    Generator generator(seed);
+    for (long index = 0; index < count; ++index) {
         const Generated generated = generator.next();
-        ASSERT_LE(generated.text.size(), console::realTextCapacity);
+        ASSERT_LE(generated.text.size(), console::realTextCapacity) << generated.text;
         const Expected expected = reference(generated.reference);
         const RealTextResult result = convert(generated.text);
         ASSERT_STREQ(outcomeName(result.outcome), outcomeName(expected.outcome))
@@ -451,12 +512,41 @@ TEST_F(RealText, MatchesStrtodRoundedToSingleOnGeneratedTexts) {
         ASSERT_EQ(std::bit_cast<std::uint32_t>(result.value),
                   std::bit_cast<std::uint32_t>(expected.value))
             << generated.text << " gave " << result.value << ", strtod " << expected.value;
-        ++outcomes[static_cast<int>(result.outcome)];
+        ++counts.outcomes[static_cast<int>(result.outcome)];
+        counts.longTexts += significantDigits(generated.reference) > 24 ? 1 : 0;
     }
-    // The texts reach every outcome a number can have, in good numbers.
-    EXPECT_GT(outcomes[static_cast<int>(RealTextOutcome::converted)], textCount / 2);
-    EXPECT_GT(outcomes[static_cast<int>(RealTextOutcome::beyondDouble)], textCount / 50);
-    EXPECT_GT(outcomes[static_cast<int>(RealTextOutcome::beyondSingle)], textCount / 50);
+}
+
+// The texts reach every outcome a number can have, and long texts, in good numbers.
+void expectEveryKindOfText(const DifferentialCounts& counts, long count) {
+    EXPECT_GT(counts.outcomes[static_cast<int>(RealTextOutcome::converted)], count / 2);
+    EXPECT_GT(counts.outcomes[static_cast<int>(RealTextOutcome::beyondDouble)], count / 100);
+    EXPECT_GT(counts.outcomes[static_cast<int>(RealTextOutcome::beyondSingle)], count / 50);
+    EXPECT_GT(counts.longTexts, count / 5);
+}
+
+TEST_F(RealText, MatchesStrtodRoundedToSingleOnGeneratedTexts) {
+    constexpr long textCount = 150000;
+    DifferentialCounts counts;
+    expectMatchesStrtod(0x5eed2026, textCount, counts);
+    if (!HasFatalFailure()) {
+        expectEveryKindOfText(counts, textCount);
+    }
+}
+
+// The long run: the same check on 10,000,000 texts from another seed.
+TEST_F(RealText, DISABLED_MatchesStrtodRoundedToSingleOnTenMillionTexts) {
+    constexpr long textCount = 10000000;
+    DifferentialCounts counts;
+    expectMatchesStrtod(0x10e7, textCount, counts);
+    std::printf("%ld texts: %ld converted, %ld beyond double, %ld beyond single; %ld of more than "
+                "24 significant digits\n",
+                textCount, counts.outcomes[static_cast<int>(RealTextOutcome::converted)],
+                counts.outcomes[static_cast<int>(RealTextOutcome::beyondDouble)],
+                counts.outcomes[static_cast<int>(RealTextOutcome::beyondSingle)], counts.longTexts);
+    if (!HasFatalFailure()) {
+        expectEveryKindOfText(counts, textCount);
+    }
 }
 
 } // namespace
