@@ -41,6 +41,35 @@ std::uint64_t loadWord(const unsigned char* bytes) {
     return word;
 }
 
+// Whether the bytes from at up to end repeat word, the word bytes holds just before at: whole
+// words, then the last word before end, which overlaps the ones compared and shows whether
+// the bytes left continue the run (an even number of them, for CR LF lines). Compared with
+// no early exit, since such a run usually fills the rest of the buffer.
+bool continuesToEnd(const unsigned char* bytes, std::size_t at, std::size_t end,
+                    std::uint64_t word) {
+    std::uint64_t difference = 0;
+    const std::size_t words = (end - at) / wordSize;
+    for (std::size_t index = 0; index < words; ++index) {
+        difference |= loadWord(bytes + at + index * wordSize) ^ word;
+    }
+    const std::size_t left = (end - at) % wordSize;
+    if (left > 0) {
+        if (word == crLfWord && left % 2 != 0) {
+            return false;
+        }
+        difference |= loadWord(bytes + end - wordSize) ^ word;
+    }
+    return difference == 0;
+}
+
+// The end of the whole words from at on that equal word.
+int skipRepeatedWord(const unsigned char* bytes, int at, int end, std::uint64_t word) {
+    while (end - at >= wordSize && loadWord(bytes + at) == word) {
+        at += wordSize;
+    }
+    return at;
+}
+
 } // namespace
 
 void FreeFormReader::reset(bool consoleInput) {
@@ -195,31 +224,57 @@ void FreeFormReader::appendToValue(unsigned char byte) {
 // Redirected input before a value: skips blanks, TABs and line ends block after block, up
 // to the first byte the byte-wise rules must see.
 void FreeFormReader::skipBlanksAndEmptyLines() {
-    while (skipInBuffer()) {
+    while (skipRunToEnd() || skipInBuffer()) {
         readNextBlock();
     }
+}
+
+// The usual block of a long run of empty lines or blanks: when all the unread bytes repeat
+// one word of CR LF lines, of LFs or of blanks, takes them and gives true; else takes none.
+// Only the first LF of the run is checked for a Ctrl+Z line: every later one has a CR and an
+// LF, or an LF, before it.
+bool FreeFormReader::skipRunToEnd() {
+    const int at = readPosition_;
+    const int end = lastIndex_ + 1;
+    if (end - at < wordSize) {
+        return false;
+    }
+    const std::uint64_t word = loadWord(inputBuffer_ + at);
+    const bool lines = word == crLfWord || word == lfWord;
+    if ((!lines && word != blankWord) ||
+        !continuesToEnd(inputBuffer_, static_cast<std::size_t>(at + wordSize),
+                        static_cast<std::size_t>(end), word)) {
+        return false;
+    }
+    if (lines) {
+        if (endsControlZLine(word == crLfWord ? at + 1 : at)) {
+            fail(fault::endOfFile);
+        }
+        recordWriter.endInputLine();
+    }
+    readPosition_ = end;
+    return true;
 }
 
 // Skips what the byte-wise rules skip before a value, as they would: blanks, TABs, LFs and CRs
 // directly followed by their LF, each LF checked for a Ctrl+Z line. Gives whether the buffer
 // is used up; any other byte, or a CR whose LF the buffer does not show, is left to those
-// rules. Eight bytes of empty lines or blanks are taken at once, but never as the first step:
-// the byte before such a word is then a blank, a TAB or an LF, so no LF in the word ends a
-// line in Ctrl+Z, CR, LF.
+// rules. A run of eight-byte words of CR LF lines, of LFs or of blanks is taken a word at a
+// time, its first LF checked as a single one would be.
 bool FreeFormReader::skipInBuffer() {
     int at = readPosition_;
     const int end = lastIndex_ + 1;
     bool lineFinished = false;
     while (at < end) {
-        if (at > readPosition_ && end - at >= wordSize) {
+        if (end - at >= wordSize) {
             const std::uint64_t word = loadWord(inputBuffer_ + at);
-            if (word == crLfWord || word == lfWord) {
-                at += wordSize;
-                lineFinished = true;
-                continue;
-            }
-            if (word == blankWord) {
-                at += wordSize;
+            const bool lines = word == crLfWord || word == lfWord;
+            if (lines || word == blankWord) {
+                if (lines && endsControlZLine(word == crLfWord ? at + 1 : at)) {
+                    fail(fault::endOfFile);
+                }
+                at = skipRepeatedWord(inputBuffer_, at + wordSize, end, word);
+                lineFinished = lineFinished || lines;
                 continue;
             }
         }

@@ -34,6 +34,7 @@ class FreeFormReader {
     [[noreturn]] void failOnValue(int number);
     void finishInputLine();
     void skipBlanksAndEmptyLines();
+    bool skipRunToEnd();
     bool skipInBuffer();
     unsigned char scanValue();
     unsigned char scanQuotedValue(unsigned char mark);
