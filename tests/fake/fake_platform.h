@@ -46,6 +46,8 @@ std::vector<std::string> outputCalls();
 // All bytes written to stream, calls concatenated.
 std::string written(StandardStream stream);
 int readCalls();
+// For each write call, in order, the number of reads made before it.
+const std::vector<int>& readCallsBeforeWrites();
 bool trapsEnabled();
 
 // Frames body as a process: console::startConsoleLayer, body, console::endProcess(0); gives
