@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang++, AddressSanitizer, UndefinedBehaviorSanitizer) and
-# runs each for a bounded time: 60 s by default, FUZZ_SECONDS or the first argument for
-# longer runs, e.g. `bash scripts/fuzz.sh 3600`. FUZZ_JOBS > 1 fuzzes each target in that many processes.
+# runs each for a bounded time: 50 s by default, so the five of them take about five minutes,
+# FUZZ_SECONDS or the first argument for longer runs, e.g. `bash scripts/fuzz.sh 3600`.
+# FUZZ_TARGETS names a subset (e.g. "reader_model input_splits"). FUZZ_JOBS > 1 fuzzes each
+# target in that many processes.
 # The corpus grows in build/fuzz/corpus/<target>, seeded from tests/fuzz/corpus/<target>;
 # a finding is kept in build/fuzz/findings/<target>/ and fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-${FUZZ_SECONDS:-60}}"
+seconds="${1:-${FUZZ_SECONDS:-50}}"
+targets=(${FUZZ_TARGETS:-format_text free_form_reader input_splits reader_model mixed_statements})
 parallel=()
 [[ "${FUZZ_JOBS:-1}" -gt 1 ]] && parallel=(-fork="$FUZZ_JOBS")
 bash scripts/install-deps.sh
@@ -14,9 +17,9 @@ bash scripts/install-deps.sh
 dir=build/fuzz
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCONSOLE_FUZZ=ON -DCONSOLE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target fuzz_format_text fuzz_free_form_reader
+cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
-for target in format_text free_form_reader; do
+for target in "${targets[@]}"; do
   corpus="$dir/corpus/$target"
   findings="$dir/findings/$target"
   mkdir -p "$corpus" "$findings"

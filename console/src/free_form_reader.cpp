@@ -4,6 +4,8 @@
 #include "repeat_count.h"
 #include "run_time_error.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace console {
@@ -24,28 +26,48 @@ bool isLineEnd(unsigned char byte) {
     return byte == carriageReturn || byte == lineFeed;
 }
 
-// Whether the count bytes at bytes are all empty lines ending in CR LF, or all in LF. The
-// whole run is compared with no early exit, so its cost does not depend on branch history.
-bool onlyLineEnds(const unsigned char* bytes, int count) {
-    constexpr int word = 8;
-    if (count < word) {
-        return false;
-    }
-    std::uint64_t crLf;
-    std::uint64_t lf;
-    std::memcpy(&crLf, "\r\n\r\n\r\n\r\n", word);
-    std::memcpy(&lf, "\n\n\n\n\n\n\n\n", word);
-    const std::uint64_t expected = count % 2 == 0 && bytes[0] == carriageReturn ? crLf : lf;
+constexpr int wordSize = 8;
+using Word = std::array<unsigned char, wordSize>;
+constexpr std::uint64_t crLfWord =
+    std::bit_cast<std::uint64_t>(Word{'\r', '\n', '\r', '\n', '\r', '\n', '\r', '\n'});
+constexpr std::uint64_t lfWord =
+    std::bit_cast<std::uint64_t>(Word{'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'});
+constexpr std::uint64_t blankWord =
+    std::bit_cast<std::uint64_t>(Word{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
+
+std::uint64_t loadWord(const unsigned char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, wordSize);
+    return word;
+}
+
+// Whether the bytes from at up to end repeat word, the word bytes holds just before at: whole
+// words, then the last word before end, which overlaps the ones compared and shows whether
+// the bytes left continue the run (an even number of them, for CR LF lines). Compared with
+// no early exit, since such a run usually fills the rest of the buffer.
+bool continuesToEnd(const unsigned char* bytes, std::size_t at, std::size_t end,
+                    std::uint64_t word) {
     std::uint64_t difference = 0;
-    for (int at = 0; at + word <= count; at += word) {
-        std::uint64_t value;
-        std::memcpy(&value, bytes + at, word);
-        difference |= value ^ expected;
+    const std::size_t words = (end - at) / wordSize;
+    for (std::size_t index = 0; index < words; ++index) {
+        difference |= loadWord(bytes + at + index * wordSize) ^ word;
     }
-    std::uint64_t tail; // the last word, overlapping, in the same phase
-    std::memcpy(&tail, bytes + (count - word) / 2 * 2, word);
-    difference |= tail ^ expected;
+    const std::size_t left = (end - at) % wordSize;
+    if (left > 0) {
+        if (word == crLfWord && left % 2 != 0) {
+            return false;
+        }
+        difference |= loadWord(bytes + end - wordSize) ^ word;
+    }
     return difference == 0;
+}
+
+// The end of the whole words from at on that equal word.
+int skipRepeatedWord(const unsigned char* bytes, int at, int end, std::uint64_t word) {
+    while (end - at >= wordSize && loadWord(bytes + at) == word) {
+        at += wordSize;
+    }
+    return at;
 }
 
 } // namespace
@@ -67,51 +89,112 @@ void FreeFormReader::beginFreeFormRead() {
     endedByLineEnd_ = false;
 }
 
-// The next byte of input, reading a block first when the buffer has none left.
+// The next byte of input, reading a block first when the buffer has none left. On redirected
+// input, taking the line feed of a line that ends in Ctrl+Z, CR, LF is the end of the input.
 unsigned char FreeFormReader::takeByte() {
     if (readPosition_ > lastIndex_) {
         readNextBlock();
     }
-    return inputBuffer_[readPosition_++];
-}
-
-// Reads the next block into the buffer and applies the block rules: a failed read, the end
-// of input, an over-long console line and a Ctrl+Z line each end the statement.
-void FreeFormReader::readNextBlock() {
-    if (inputEnded_) {
+    const unsigned char byte = inputBuffer_[readPosition_];
+    if (byte == lineFeed && !consoleInput_ && endsControlZLine(readPosition_)) {
         fail(fault::endOfFile);
     }
+    ++readPosition_;
+    return byte;
+}
+
+void FreeFormReader::readNextBlock() {
+    if (consoleInput_) {
+        readConsoleBlock();
+    } else {
+        readRedirectedBlock();
+    }
+}
+
+// A console read gives one typed line: a block is a line. A failed read, the end of input, an
+// over-long line and a line ending in Ctrl+Z, CR, LF each end the statement.
+void FreeFormReader::readConsoleBlock() {
     const int count = platform::readBlock(inputBuffer_);
     if (count == platform::readFailed) {
         fail(fault::readFailed);
     }
     if (count == 0) {
-        if (!lineUnended_) {
-            fail(fault::endOfFile);
-        }
-        // Input ended inside a line that filled its block: end it as a shorter last line
-        // is ended; the end of file comes when more input is needed.
-        lineUnended_ = false;
-        inputEnded_ = true;
-        inputBuffer_[0] = lineFeed;
-        readPosition_ = 0;
-        lastIndex_ = 0;
-        return;
+        fail(fault::endOfFile);
     }
     readPosition_ = 0;
     lastIndex_ = count - 1;
     const bool endsLine = inputBuffer_[count - 1] == lineFeed;
     if (count < platform::blockCapacity && !endsLine) {
-        inputBuffer_[count] = lineFeed; // a last line without a line end still ends
+        inputBuffer_[count] = lineFeed; // a line handed over without its end still ends
         ++lastIndex_;
     }
-    if (consoleInput_ && count == platform::blockCapacity && !endsLine) {
+    if (count == platform::blockCapacity && !endsLine) {
         fail(fault::consoleLineTooLong); // more than 130 characters before CR LF
     }
     if (count > 2 && inputBuffer_[count - 3] == endOfFileMark) {
-        fail(fault::endOfFile); // a line ending in Ctrl+Z, CR, LF
+        fail(fault::endOfFile);
     }
-    lineUnended_ = count == platform::blockCapacity && !endsLine;
+}
+
+// Redirected input: a read only continues the stream, wherever it stops; a line ends at its
+// line feed. The end of input (a read of 0 bytes) inside a line gives that line its line
+// feed; anywhere else, or once that line feed is used, it is the end of file.
+void FreeFormReader::readRedirectedBlock() {
+    if (inputEnded_) {
+        fail(fault::endOfFile);
+    }
+    if (lastIndex_ >= 1) {
+        earlierBytes_[0] = inputBuffer_[lastIndex_ - 1];
+        earlierBytes_[1] = inputBuffer_[lastIndex_];
+    } else if (lastIndex_ == 0) {
+        earlierBytes_[0] = earlierBytes_[1];
+        earlierBytes_[1] = inputBuffer_[0];
+    }
+    const int count = platform::readBlock(inputBuffer_);
+    if (count == platform::readFailed) {
+        fail(fault::readFailed);
+    }
+    readPosition_ = 0;
+    if (count == 0) {
+        if (earlierBytes_[1] == lineFeed) {
+            fail(fault::endOfFile);
+        }
+        inputEnded_ = true;
+        inputBuffer_[0] = lineFeed;
+        lastIndex_ = 0;
+        return;
+    }
+    lastIndex_ = count - 1;
+}
+
+// The byte distance (1 or 2) places before inputBuffer_[index] in the redirected stream.
+unsigned char FreeFormReader::byteBefore(int index, int distance) const {
+    const int at = index - distance;
+    return at >= 0 ? inputBuffer_[at] : earlierBytes_[2 + at];
+}
+
+// Whether the line feed at index ends a line whose last bytes are Ctrl+Z, CR, LF: the end of
+// the input, as a text file ending in a Ctrl+Z line has it. The line feed given at the end of
+// input is no byte of the input and ends no such line.
+bool FreeFormReader::endsControlZLine(int index) const {
+    return !inputEnded_ && byteBefore(index, 1) == carriageReturn &&
+           byteBefore(index, 2) == endOfFileMark;
+}
+
+// Redirected input: some byte of the current line has been taken, and its line feed has not.
+bool FreeFormReader::insideLine() const {
+    return byteBefore(readPosition_, 1) != lineFeed;
+}
+
+// A fault of a value, or of its repeat count. On redirected input the end of the value's line
+// is read first, so a Ctrl+Z line gives the end of file, as it would have had the reader seen
+// the whole line before any value on it; a console line is whole already.
+void FreeFormReader::failOnValue(int number) {
+    if (!consoleInput_ && insideLine()) {
+        while (takeByte() != lineFeed) {
+        }
+    }
+    fail(number);
 }
 
 // Consumes input up to and including the next line feed; a console block is one line, so
@@ -141,60 +224,82 @@ void FreeFormReader::appendToValue(unsigned char byte) {
 // Redirected input before a value: skips blanks, TABs and line ends block after block, up
 // to the first byte the byte-wise rules must see.
 void FreeFormReader::skipBlanksAndEmptyLines() {
-    while (skipInBuffer()) {
+    while (skipRunToEnd() || skipInBuffer()) {
         readNextBlock();
     }
 }
 
-// Skips the blanks, TABs and line ends left in the buffer, a line end being an LF or a CR
-// directly followed by one; gives whether the buffer is used up. Any other byte, or a CR
-// whose LF the buffer does not show, is left to the byte-wise rules. Sixteen bytes of empty
-// lines or blanks are compared at once, so a long run costs little more than its reads.
-bool FreeFormReader::skipInBuffer() {
-    static constexpr unsigned char crLfLines[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
-    static constexpr unsigned char lfLines[] = "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n";
-    static constexpr unsigned char blanks[] = "                ";
-    constexpr int word = 16;
-    int at = readPosition_;
-    const int last = lastIndex_;
-    bool lineFinished = false;
-    if (onlyLineEnds(inputBuffer_ + at, last + 1 - at)) {
-        readPosition_ = last + 1;
-        recordWriter.endInputLine();
-        return true;
+// The usual block of a long run of empty lines or blanks: when all the unread bytes repeat
+// one word of CR LF lines, of LFs or of blanks, takes them and gives true; else takes none.
+// Only the first LF of the run is checked for a Ctrl+Z line: every later one has a CR and an
+// LF, or an LF, before it.
+bool FreeFormReader::skipRunToEnd() {
+    const int at = readPosition_;
+    const int end = lastIndex_ + 1;
+    if (end - at < wordSize) {
+        return false;
     }
-    while (at <= last) {
-        const unsigned char* bytes = inputBuffer_ + at;
-        if (at + word <= last + 1) {
-            if (std::memcmp(bytes, crLfLines, word) == 0 ||
-                std::memcmp(bytes, lfLines, word) == 0) {
-                at += word;
-                lineFinished = true;
-                continue;
-            }
-            if (std::memcmp(bytes, blanks, word) == 0) {
-                at += word;
+    const std::uint64_t word = loadWord(inputBuffer_ + at);
+    const bool lines = word == crLfWord || word == lfWord;
+    if ((!lines && word != blankWord) ||
+        !continuesToEnd(inputBuffer_, static_cast<std::size_t>(at + wordSize),
+                        static_cast<std::size_t>(end), word)) {
+        return false;
+    }
+    if (lines) {
+        if (endsControlZLine(word == crLfWord ? at + 1 : at)) {
+            fail(fault::endOfFile);
+        }
+        recordWriter.endInputLine();
+    }
+    readPosition_ = end;
+    return true;
+}
+
+// Skips what the byte-wise rules skip before a value, as they would: blanks, TABs, LFs and CRs
+// directly followed by their LF, each LF checked for a Ctrl+Z line. Gives whether the buffer
+// is used up; any other byte, or a CR whose LF the buffer does not show, is left to those
+// rules. A run of eight-byte words of CR LF lines, of LFs or of blanks is taken a word at a
+// time, its first LF checked as a single one would be.
+bool FreeFormReader::skipInBuffer() {
+    int at = readPosition_;
+    const int end = lastIndex_ + 1;
+    bool lineFinished = false;
+    while (at < end) {
+        if (end - at >= wordSize) {
+            const std::uint64_t word = loadWord(inputBuffer_ + at);
+            const bool lines = word == crLfWord || word == lfWord;
+            if (lines || word == blankWord) {
+                if (lines && endsControlZLine(word == crLfWord ? at + 1 : at)) {
+                    fail(fault::endOfFile);
+                }
+                at = skipRepeatedWord(inputBuffer_, at + wordSize, end, word);
+                lineFinished = lineFinished || lines;
                 continue;
             }
         }
-        const unsigned char byte = bytes[0];
+        const unsigned char byte = inputBuffer_[at];
         if (byte == ' ' || byte == '\t') {
             ++at;
-        } else if (byte == lineFeed) {
-            ++at;
-            lineFinished = true;
-        } else if (byte == carriageReturn && at < last && bytes[1] == lineFeed) {
-            at += 2;
-            lineFinished = true;
-        } else {
+            continue;
+        }
+        const bool crLf =
+            byte == carriageReturn && at + 1 < end && inputBuffer_[at + 1] == lineFeed;
+        if (byte != lineFeed && !crLf) {
             break;
         }
+        const int lineFeedAt = crLf ? at + 1 : at;
+        if (endsControlZLine(lineFeedAt)) {
+            fail(fault::endOfFile);
+        }
+        at = lineFeedAt + 1;
+        lineFinished = true;
     }
     readPosition_ = at;
     if (lineFinished) {
         recordWriter.endInputLine();
     }
-    return at > last;
+    return at == end;
 }
 
 // Scans the next value into valueText_; gives the separator that ended it.
@@ -258,7 +363,8 @@ unsigned char FreeFormReader::scanValue() {
 
 // The rest of a value opened by an apostrophe or quotation mark: up to the matching mark, a
 // doubled mark standing for one. A line end inside continues the value on the next line,
-// whose first byte is dropped. Gives the byte after the closing mark, whatever it is.
+// whose first byte is dropped. The byte after the closing mark ends the value, whatever it
+// is, and is its separator; a TAB or a line end there counts as a blank.
 unsigned char FreeFormReader::scanQuotedValue(unsigned char mark) {
     for (;;) {
         const unsigned char byte = takeByte();
@@ -268,7 +374,7 @@ unsigned char FreeFormReader::scanQuotedValue(unsigned char mark) {
                 if (next == lineFeed) {
                     stepBack();
                 }
-                return next;
+                return next == '\t' || isLineEnd(next) ? ' ' : next;
             }
             appendToValue(mark);
         } else if (isLineEnd(byte)) {
@@ -284,53 +390,53 @@ unsigned char FreeFormReader::scanQuotedValue(unsigned char mark) {
 // The "*" of a repeat count: the text so far is the count, and what follows is the value.
 void FreeFormReader::takeRepeatCount() {
     if (repeatCountSeen_) {
-        fail(fault::secondRepeatCount);
+        failOnValue(fault::secondRepeatCount);
     }
     if (valueTooLong_) {
-        fail(fault::valueTextTooLong);
+        failOnValue(fault::valueTextTooLong);
     }
     const RepeatCountResult result =
         readRepeatCount(valueText_, static_cast<std::size_t>(valueLength_));
     switch (result.outcome) {
     case RepeatCountOutcome::tooLarge:
-        fail(fault::repeatCountTooLarge);
+        failOnValue(fault::repeatCountTooLarge);
     case RepeatCountOutcome::notInteger:
-        fail(fault::repeatCountNotInteger);
+        failOnValue(fault::repeatCountNotInteger);
     case RepeatCountOutcome::secondRadixSign:
-        fail(fault::radixSignMisplaced);
+        failOnValue(fault::radixSignMisplaced);
     case RepeatCountOutcome::radixOutOfRange:
-        fail(fault::radixOutOfRange);
+        failOnValue(fault::radixOutOfRange);
     case RepeatCountOutcome::read:
         break;
     }
     // A negative count would otherwise stand for some four thousand million repeats.
     if (result.count <= 0) {
-        fail(fault::repeatCountNotPositive);
+        failOnValue(fault::repeatCountNotPositive);
     }
     repeatsLeft_ = static_cast<std::uint32_t>(result.count - 1);
     repeatCountSeen_ = true;
     valueLength_ = 0;
 }
 
-void FreeFormReader::giveValue(float& item) const {
-    if (valueForm_ != ValueForm::plain) {
-        fail(fault::quotedValueForReal); // an empty quoted value too: it is no null value
-    }
+void FreeFormReader::giveValue(float& item) {
     if (valueLength_ == 0) {
-        return; // a null value leaves the item as it was
+        return; // a null value, quoted or parenthesised ones too, leaves the item as it was
+    }
+    if (valueForm_ != ValueForm::plain) {
+        failOnValue(fault::quotedValueForReal);
     }
     if (valueTooLong_) {
-        fail(fault::valueTextTooLong);
+        failOnValue(fault::valueTextTooLong);
     }
     const RealTextResult result =
         convertRealText(valueText_, static_cast<std::size_t>(valueLength_));
     switch (result.outcome) {
     case RealTextOutcome::beyondDouble:
-        fail(fault::realBeyondDouble);
+        failOnValue(fault::realBeyondDouble);
     case RealTextOutcome::notNumber:
-        fail(fault::realNotNumber);
+        failOnValue(fault::realNotNumber);
     case RealTextOutcome::beyondSingle:
-        fail(fault::realBeyondSingle);
+        failOnValue(fault::realBeyondSingle);
     case RealTextOutcome::converted:
         item = result.value;
         break;

@@ -26,25 +26,33 @@ class FreeFormReader {
     unsigned char takeByte();
     void stepBack() { --readPosition_; }
     void readNextBlock();
+    void readConsoleBlock();
+    void readRedirectedBlock();
+    unsigned char byteBefore(int index, int distance) const;
+    bool endsControlZLine(int index) const;
+    bool insideLine() const;
+    [[noreturn]] void failOnValue(int number);
     void finishInputLine();
     void skipBlanksAndEmptyLines();
+    bool skipRunToEnd();
     bool skipInBuffer();
     unsigned char scanValue();
     unsigned char scanQuotedValue(unsigned char mark);
     void takeRepeatCount();
     void appendToValue(unsigned char byte);
     bool awaitingValue() const { return valueLength_ == 0 && !repeatCountSeen_; }
-    void giveValue(float& item) const;
+    void giveValue(float& item);
 
     // Input state, kept for the life of the process.
     unsigned char inputBuffer_[platform::blockCapacity] = {};
     int readPosition_ = 0;
     int lastIndex_ = -1; // -1: the buffer is empty
     bool consoleInput_ = false;
-    // The last block filled the buffer without reaching a line end, so end of input there
-    // still owes that line its end.
-    bool lineUnended_ = false;
-    // A read met the end of input and the line end it owed was given: no read follows.
+    // Redirected input is one stream of bytes, whatever the reads: the two bytes read before
+    // inputBuffer_[0] (line feeds before the first read), for the line rules that look back.
+    unsigned char earlierBytes_[2] = {'\n', '\n'};
+    // The end of input was met inside a line: the buffer holds the line feed given for it,
+    // and no read follows.
     bool inputEnded_ = false;
 
     // State of the read statement in progress.

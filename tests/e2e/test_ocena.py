@@ -5,6 +5,7 @@ import os
 import select
 import signal
 import subprocess
+import time
 import unittest
 
 import e2e_lib
@@ -94,6 +95,75 @@ class RedirectedInput(unittest.TestCase):
                 result = ocena.run(stdin="file", input=data)
                 self.assertEqual((result.stdout, result.stderr, result.status),
                                  (grade("B", 9), b"", 0))
+
+
+class WholeInputDecides(unittest.TestCase):
+    """What ocena reads depends on the bytes of its input alone, never on where reads end."""
+
+    ROWS = [
+        # Runs of line ends that end at or cross a block end.
+        (b"\rX\n" + b"\n" * 128 + b"85\n", grade("B", 9)),
+        (b"\n" * 131 + b"\r" + b"\n" * 131 + b"85\n", grade("B", 9)),
+        (b"\rX\n" + b"\n" * 128 + b"8", grade("F", 5)),
+        (b"\r\n" * 300 + b"  \t\r\n" * 50 + b"70\r\n", grade("D", 7)),
+        # A last line that ends in Ctrl+Z, CR, LF is the end of the file; the value before it
+        # is read wherever the blocks fall.
+        (b"85\r\n\x1a\r\n", grade("B", 9)),
+        (b" " * 129 + b"85\r\n\x1a\r\n", grade("B", 9)),
+        # A Ctrl+Z that is the third-last byte of a block inside a line is a byte of the line.
+        (b"85" + b" " * 127 + b"\x1axy\r\n", grade("B", 9)),
+        # Empty quoted and parenthesised values are null values.
+        (b"''\r\n", grade("F", 5)),
+        (b'""\r\n', grade("F", 5)),
+        (b"()\r\n", grade("F", 5)),
+        (b"( )\r\n", grade("F", 5)),
+    ]
+    ERRORS = [
+        (b"abc \x1a\r\n", END_OF_FILE),
+        (b"\r\n" * 100 + b"\x1a\r\n", END_OF_FILE),
+        (b"\x1aab", NOT_A_NUMBER),
+    ]
+
+    def test_from_a_file_and_a_pipe(self):
+        for stdin in ("file", "pipe"):
+            for data, expected in self.ROWS:
+                with self.subTest(stdin=stdin, input=data[:12], length=len(data)):
+                    result = ocena.run(stdin=stdin, input=data)
+                    self.assertEqual((result.stdout, result.stderr, result.status),
+                                     (expected, b"", 0))
+            for data, error in self.ERRORS:
+                with self.subTest(stdin=stdin, input=data[:12], length=len(data)):
+                    result = ocena.run(stdin=stdin, input=data)
+                    self.assertEqual((result.stdout, result.stderr, result.status),
+                                     (FAILED, error, 1))
+
+    def fed_in_pieces(self, pieces, pause=0.5):
+        """ocena with standard input a pipe that receives pieces with a pause between them."""
+        process = subprocess.Popen(ocena.argv(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        try:
+            for piece in pieces[:-1]:
+                process.stdin.write(piece)
+                process.stdin.flush()
+                time.sleep(pause)
+            out, err = process.communicate(pieces[-1], timeout=20)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        return out, err, process.returncode
+
+    def test_pipe_fed_in_two_pieces_with_a_pause(self):
+        rows = [
+            ([b"8", b"5\n"], (grade("B", 9), b"", 0)),
+            ([b"8", b"5"], (grade("B", 9), b"", 0)),
+            ([b"85\r", b"\n"], (grade("B", 9), b"", 0)),
+            ([b"\r\n" * 10 + b"\r", b"\n85\r\n"], (grade("B", 9), b"", 0)),
+            ([b"\x1a\r", b"\n85\r\n"], (FAILED, END_OF_FILE, 1)),
+            ([b"85 \x1a", b"\r\n"], (FAILED, END_OF_FILE, 1)),
+        ]
+        for pieces, expected in rows:
+            with self.subTest(pieces=pieces):
+                self.assertEqual(self.fed_in_pieces(pieces), expected)
 
 
 class ReadErrors(unittest.TestCase):

@@ -9,6 +9,7 @@ namespace fake {
 namespace {
 Script currentScript;
 std::vector<WriteCall> calls;
+std::vector<int> readsBeforeWrites;
 std::size_t nextRead = 0;
 int reads = 0;
 bool traps = false;
@@ -18,6 +19,7 @@ console::platform::RaisedExceptions flags{};
 void reset(const Script& script) {
     currentScript = script;
     calls.clear();
+    readsBeforeWrites.clear();
     nextRead = 0;
     reads = 0;
     traps = false;
@@ -50,6 +52,9 @@ std::string written(StandardStream stream) {
 
 int readCalls() {
     return reads;
+}
+const std::vector<int>& readCallsBeforeWrites() {
+    return readsBeforeWrites;
 }
 bool trapsEnabled() {
     return traps;
@@ -97,6 +102,7 @@ int readBlock(unsigned char* buffer) {
 WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
     const int index = static_cast<int>(fake::calls.size());
     fake::calls.push_back({stream, std::string(reinterpret_cast<const char*>(bytes), count)});
+    fake::readsBeforeWrites.push_back(fake::reads);
     for (const auto& [failingCall, outcome] : fake::currentScript.writeFailures) {
         if (failingCall == index) {
             return outcome;

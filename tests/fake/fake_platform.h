@@ -47,6 +47,8 @@ std::vector<std::string> outputCalls();
 // All bytes written to stream, calls concatenated.
 std::string written(StandardStream stream);
 int readCalls();
+// For each write call, in order, the number of reads made before it.
+const std::vector<int>& readCallsBeforeWrites();
 bool trapsEnabled();
 
 // The program's arithmetic raising exceptions on a processor that cannot trap: their sticky

@@ -96,6 +96,33 @@ std::vector<std::string> blocksOf(const std::string& text) {
     return blocks;
 }
 
+// The bytes of blocks again, one a read, as a slow pipe may hand them over.
+std::vector<std::string> oneBytePerRead(const std::vector<std::string>& blocks) {
+    std::vector<std::string> bytes;
+    for (const std::string& block : blocks) {
+        for (char byte : block) {
+            bytes.emplace_back(1, byte);
+        }
+    }
+    return bytes;
+}
+
+// Redirected input gives the same outcome however the reads split it: the run is made once
+// more with one byte a read, and its items and both streams must match the first run's.
+void expectSameUnderOneByteReads(Input input, const std::vector<std::string>& blocks,
+                                 const Run& first) {
+    if (input != Input::redirected) {
+        return;
+    }
+    const std::string output = fake::written(StandardStream::output);
+    const std::string error = fake::written(StandardStream::error);
+    const Run again = runStatement(input, oneBytePerRead(blocks), first.items.size());
+    EXPECT_EQ(again.status, first.status) << "one byte a read";
+    EXPECT_EQ(bits(again.items), bits(first.items)) << "one byte a read";
+    EXPECT_EQ(fake::written(StandardStream::output), output) << "one byte a read";
+    EXPECT_EQ(fake::written(StandardStream::error), error) << "one byte a read";
+}
+
 struct ValueCase {
     const char* name;
     Input input;
@@ -114,6 +141,7 @@ void expectValues(const std::vector<ValueCase>& cases) {
         EXPECT_EQ(fake::readCalls(), c.reads);
         // Also on the shared console: the read finished its line, so "q" needs no advance.
         EXPECT_EQ(fake::written(StandardStream::output), "p\r\nq\r\n");
+        expectSameUnderOneByteReads(c.input, c.blocks, run);
     }
 }
 
@@ -127,6 +155,9 @@ struct FaultCase {
     // the end of the program writes no further line advance.
     bool lineFinished = false;
     std::size_t items = 1;
+    // The fault is the end of the last line (a Ctrl+Z line), found after the values on it,
+    // which may have been given to items of a statement that never completes.
+    bool atLineEnd = false;
 };
 
 void expectFaults(const std::vector<FaultCase>& cases) {
@@ -139,8 +170,11 @@ void expectFaults(const std::vector<FaultCase>& cases) {
         const bool advanceOwed = c.input == Input::console && !c.lineFinished;
         EXPECT_EQ(fake::written(StandardStream::output), advanceOwed ? "p\r\n\r\n" : "p\r\n");
         // The item whose value failed was not stored into.
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(run.items.back()),
-                  std::bit_cast<std::uint32_t>(untouched));
+        if (!c.atLineEnd) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(run.items.back()),
+                      std::bit_cast<std::uint32_t>(untouched));
+        }
+        expectSameUnderOneByteReads(c.input, c.blocks, run);
     }
 }
 
@@ -210,15 +244,66 @@ TEST(FreeFormReader, EmptyLinesOverManyBlocks) {
     });
 }
 
+// Where a run of line ends or blanks meets a block end, an odd length, a lone CR or the first
+// byte of a value, no byte may be taken for another: each row once dropped or misread one.
+TEST(FreeFormReader, RunsEndingAtAnyByte) {
+    const std::string lfs128 = repeated("\n", 128);
+    expectValues({
+        {"odd run of LFs up to a block end", file, blocksOf("\rX\n" + lfs128 + "85\n"), {85.0f}, 2},
+        {"lone CR between odd runs",
+         file,
+         blocksOf(repeated("\n", 131) + "\r" + repeated("\n", 131) + "85\n"),
+         {85.0f},
+         3},
+        {"value is the last byte of a full block",
+         file,
+         blocksOf("\rX\n" + lfs128 + "8"),
+         {8.0f},
+         2},
+        {"a value after a comma and the run",
+         file,
+         blocksOf("1 ," + lfs128 + "85\n"),
+         {1.0f, 85.0f},
+         2},
+        {"odd run of CR LF lines",
+         file,
+         blocksOf("\rA\n" + repeated("\r\n", 64) + "85\n"),
+         {85.0f},
+         2},
+        {"value right after 16 blanks", file, {blanks(16) + "85\n"}, {85.0f}, 1},
+        {"lone CR after 7 CR LF lines", file, {repeated("\r\n", 7) + "\r9\n70\n"}, {70.0f}, 1},
+        {"lone CR after a long line",
+         file,
+         blocksOf("\rAAAAAAAA\n" + blanks(121) + "\r9\n70\n"),
+         {70.0f},
+         2},
+        {"LFs after the value's line", file, {"85\n" + repeated("\n", 8)}, {85.0f}, 1},
+    });
+    expectFaults({
+        {"NUL after 16 blanks is a byte of the value",
+         file,
+         {blanks(16) + std::string(1, '\0') + "85\n"},
+         6103,
+         1},
+        {"blanks around a stray byte", file, {"  !" + blanks(13) + "85\n"}, 6103, 1},
+    });
+}
+
 TEST(FreeFormReader, LastLineWithoutALineEnd) {
     expectValues({
-        {"short last block", file, {"85"}, {85.0f}, 1},
-        {"short last block, blank after the value", file, {"85 "}, {85.0f}, 1},
+        // The read that meets the end of input gives the last line its line end.
+        {"short last block", file, {"85"}, {85.0f}, 2},
+        {"short last block, blank after the value", file, {"85 "}, {85.0f}, 2},
+        {"last line ends in a CR", file, {"85\r"}, {85.0f}, 2},
         // A last block of exactly 132 bytes ends its line the same; the read that meets the
         // end of input supplies the line end.
         {"full last block", file, {blanks(130) + "85"}, {85.0f}, 2},
         {"full last block, line finished at the end", file, {blanks(129) + "85 "}, {85.0f}, 2},
         {"value split over two blocks", file, {blanks(131) + "8", "5\r\n"}, {85.0f}, 2},
+        // A short read is no line end: a pipe may hand a line over in pieces.
+        {"value split over two short reads", file, {"8", "5\r\n"}, {85.0f}, 2},
+        {"line end split over short reads", file, {"85\r", "\n"}, {85.0f}, 2},
+        {"pieces of values and separators", file, {"1", " ", "2", "5\n"}, {1.0f, 25.0f}, 4},
     });
     // The end of input still follows that line, and is not read for a second time.
     expectFaults({{"then no further value", file, {blanks(130) + "85"}, 6501, 2, false, 2}});
@@ -281,14 +366,34 @@ TEST(FreeFormReader, RepeatCountFaults) {
     });
 }
 
+// An empty quoted or parenthesised value is a null value; what ended it is its separator.
+TEST(FreeFormReader, EmptyQuotedAndParenthesisedValuesAreNull) {
+    expectValues({
+        {"apostrophes", file, {"''\r\n"}, {u}, 1},
+        {"quotation marks", file, {"\"\"\r\n"}, {u}, 1},
+        {"parentheses", file, {"()\r\n"}, {u}, 1},
+        {"blank in the parentheses", file, {"( )\r\n"}, {u}, 1},
+        {"parentheses over a line end", file, {"(\r\n)\r\n"}, {u}, 1},
+        {"then a value", file, {"'' 5\r\n"}, {u, 5.0f}, 1},
+        {"after a comma", file, {"'',5\r\n"}, {u, 5.0f}, 1},
+        {"a blank then a comma: one separator", file, {"() ,5\r\n"}, {u, 5.0f}, 1},
+        {"line end after the mark counts as a blank", file, {"''\r\n,5\r\n"}, {u, 5.0f}, 1},
+        {"TAB after the mark too", file, {"''\t,5\r\n"}, {u, 5.0f}, 1},
+        {"slash after the mark", file, {"''/5\r\n"}, {u, u}, 1},
+        {"the byte after the mark is taken", file, {"''55\r\n"}, {u, 5.0f}, 1},
+        {"repeated", file, {"2*'' 7\r\n"}, {u, u, 7.0f}, 1},
+        {"a mark dropped at a line end inside", file, {"'\r\nx'\r\n"}, {u}, 1},
+        {"console", console, {"''\r\n"}, {u}, 1},
+        {"console: parentheses", console, {"( )\r\n"}, {u}, 1},
+    });
+}
+
 TEST(FreeFormReader, QuotedAndParenthesisedValues) {
     const std::string longQuoted = std::string("'").append(600, 'x').append("'\r\n");
     expectFaults({
         {"apostrophes", file, {"'85'\r\n"}, 6504, 1},
         {"quotation marks", file, {"\"85\"\r\n"}, 6504, 1},
         {"parentheses", file, {"(85)\r\n"}, 6504, 1},
-        {"empty quoted value is no null value", file, {"''\r\n"}, 6504, 1},
-        {"empty parentheses", file, {"()\r\n"}, 6504, 1},
         {"repeated quoted value", file, {"3*'5'\r\n"}, 6504, 1},
         {"longer than the value text", file, blocksOf(longQuoted), 6504, 5},
         // Raised only once the value has been read to its end: a quoted value goes on over
@@ -342,6 +447,37 @@ TEST(FreeFormReader, BlocksEndOfFileAndConsoleLines) {
         {"redirected: no line limit", file, {blanks(129) + "85\r", "\n"}, {85.0f}, 2},
         {"Ctrl+Z not third-last", file, {"85\r\n\x1a"}, {85.0f}, 1},
     });
+}
+
+// On redirected input a line that ends in Ctrl+Z, CR, LF is the end of file wherever the
+// reads split it; the lines before it are read as usual.
+TEST(FreeFormReader, ControlZLineOfRedirectedInput) {
+    const std::string text85 = "85" + blanks(127) + "\x1a" + "xy\r\n";
+    expectValues({
+        {"value on the line before", file, {"85\r\n\x1a\r\n"}, {85.0f}, 1},
+        {"the same after 129 blanks", file, blocksOf(blanks(129) + "85\r\n\x1a\r\n"), {85.0f}, 2},
+        {"Ctrl+Z third-last of a block inside a line", file, blocksOf(text85), {85.0f}, 2},
+        {"Ctrl+Z, CR, then no LF", file, {"85\r\n\x1a\r"}, {85.0f}, 1},
+    });
+    expectFaults({
+        {"Ctrl+Z line first", file, {"\x1a\r\n"}, 6501, 1},
+        {"after a value on its line", file, {"85\x1a\r\n"}, 6501, 1},
+        {"a value ended by a blank on it", file, {"85 \x1a\r\n"}, 6501, 1, false, 1, true},
+        {"before a second value", file, {"1\r\n\x1a\r\n"}, 6501, 1, false, 2},
+        {"split between blocks", file, {"1\r\n\x1a", "\r\n"}, 6501, 2, false, 2},
+        {"split before its LF", file, {"1\r\n\x1a\r", "\n"}, 6501, 2, false, 2},
+        {"after empty lines", file, blocksOf(repeated("\r\n", 100) + "\x1a\r\n"), 6501, 2},
+        {"after blank lines", file, blocksOf(repeated("   \t\r\n", 30) + "\x1a\r\n"), 6501, 2},
+        {"lone CR before it", file, {"\r\x1a\r\n5\r\n"}, 6501, 1},
+        // No fault of a value on that line is reported: the line is end of file.
+        {"a bad value on it", file, {"abc \x1a\r\n"}, 6501, 1},
+        {"a bad repeat count on it", file, {"x*5 \x1a\r\n"}, 6501, 1},
+        {"a quoted value on it", file, {"'85' \x1a\r\n"}, 6501, 1},
+        {"a long line", file, blocksOf("abc" + blanks(300) + "\x1a\r\n"), 6501, 3},
+        {"a slash on it", file, {"1/ \x1a\r\n"}, 6501, 1, false, 2},
+        {"a quoted value continued on it", file, {"'8\r\n5\x1a\r\n"}, 6501, 1},
+        {"console: a bad value on it", console, {"abc \x1a\r\n"}, 6501, 1},
+    });
     expectFaults({
         {"end of file at once", file, {}, 6501, 1},
         {"console: end of file at once", console, {}, 6501, 1, false},
@@ -351,13 +487,21 @@ TEST(FreeFormReader, BlocksEndOfFileAndConsoleLines) {
         {"console: Ctrl+Z line", console, {"\x1a\r\n"}, 6501, 1, false},
         {"console: Ctrl+Z after a value", console, {"85\x1a\r\n"}, 6501, 1, false},
         {"console: Ctrl+Z on a later line", console, {"\r\n", "\x1a\r\n"}, 6501, 2, true},
-        // The third-last byte as read, before the line feed is appended to a short block.
-        {"Ctrl+Z third-last, no line end",
-         file,
+        // The third-last byte of a console line as read, before its line feed is appended.
+        {"console: Ctrl+Z third-last, no line end",
+         console,
          {"\x1a"
           "ab"},
          6501,
          1},
+        // On redirected input only a line's last bytes count.
+        {"Ctrl+Z third-last, no line end",
+         file,
+         {"\x1a"
+          "ab"},
+         6103,
+         2},
+        {"Ctrl+Z, CR, and the end of input", file, {"\x1a\r"}, 6103, 2},
         {"Ctrl+Z elsewhere is a byte of the value",
          file,
          {"\x1a"
