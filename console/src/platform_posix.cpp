@@ -18,7 +18,7 @@ constexpr int inputDescriptor = 0;
 constexpr int outputDescriptor = 1;
 constexpr int errorDescriptor = 2;
 
-bool outputIsCharacterDevice = true;
+// Asked of standard input at start-up, for the terminal query of the first read.
 bool inputIsCharacterDevice = true;
 enum class TerminalInput { unknown, yes, no };
 TerminalInput terminalInput = TerminalInput::unknown;
@@ -168,15 +168,16 @@ void onFloatingPointSignal(int, siginfo_t* info, void*) {
 } // namespace
 
 StandardClassification classifyStandardHandles() {
-    // A pipe with no reader, or a file at its size limit, must make a write fail, not end
-    // the process: the failure is then ignored or reported like any other.
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
     const StandardClassification handles{isCharacterDevice(inputDescriptor),
                                          isCharacterDevice(outputDescriptor)};
-    outputIsCharacterDevice = handles.outputIsCharacterDevice;
     inputIsCharacterDevice = handles.inputIsCharacterDevice;
     return handles;
+}
+
+// The write then fails with EPIPE or EFBIG.
+void ignoreWriteSignals() {
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 int readBlock(unsigned char* buffer) {
@@ -190,7 +191,7 @@ int readBlock(unsigned char* buffer) {
                                                : readOnce(buffer, blockCapacity);
 }
 
-WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
     const int descriptor = stream == StandardStream::output ? outputDescriptor : errorDescriptor;
     std::size_t done = 0;
     while (done < count) {
@@ -198,19 +199,17 @@ WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::
         if (written > 0) {
             done += static_cast<std::size_t>(written);
         } else if (written == 0) {
-            const bool controlZ =
-                stream == StandardStream::output && outputIsCharacterDevice && bytes[done] == 0x1A;
-            return controlZ ? WriteOutcome::otherFailure : WriteOutcome::diskFull;
+            return {WriteOutcome::nothingWritten, done};
         } else if (wouldBlock(errno)) {
             // Nothing handed over may be lost to a descriptor that is merely not ready.
             if (!awaitReady(descriptor, POLLOUT)) {
-                return WriteOutcome::otherFailure;
+                return {WriteOutcome::otherFailure, done};
             }
         } else if (errno != EINTR) {
-            return failureKind(descriptor, errno);
+            return {failureKind(descriptor, errno), done};
         }
     }
-    return WriteOutcome::written;
+    return {WriteOutcome::written, done};
 }
 
 void exitProcess(int status) {

@@ -174,6 +174,9 @@ StandardClassification classifyStandardHandles() {
             isCharacterDevice(GetStdHandle(STD_OUTPUT_HANDLE))};
 }
 
+// A failed WriteFile raises nothing: it only returns.
+void ignoreWriteSignals() {}
+
 int readBlock(unsigned char* buffer) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (isAbsent(input)) {
@@ -198,7 +201,7 @@ int readBlock(unsigned char* buffer) {
     }
 }
 
-WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
     const HANDLE handle =
         GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     std::size_t done = 0;
@@ -207,16 +210,14 @@ WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::
         DWORD written = 0;
         if (!WriteFile(handle, bytes + done, static_cast<DWORD>(piece), &written, nullptr)) {
             const DWORD error = GetLastError();
-            return win32::classifyWriteFailure(error, isKnownFile(handle));
+            return {win32::classifyWriteFailure(error, isKnownFile(handle)), done};
         }
         if (written == 0) {
-            // A Ctrl+Z written to a character device moves nothing and is no failure.
-            const bool controlZ = bytes[done] == 0x1A && isCharacterDevice(handle);
-            return controlZ ? WriteOutcome::otherFailure : WriteOutcome::diskFull;
+            return {WriteOutcome::nothingWritten, done};
         }
         done += written;
     }
-    return WriteOutcome::written;
+    return {WriteOutcome::written, done};
 }
 
 void exitProcess(int status) {

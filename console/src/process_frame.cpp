@@ -12,9 +12,9 @@ bool layerEnded = false;
 }
 
 void startConsoleLayer() {
+    platform::ignoreWriteSignals();
     const platform::StandardClassification handles = platform::classifyStandardHandles();
-    const bool shared = handles.inputIsCharacterDevice && handles.outputIsCharacterDevice;
-    recordWriter.reset(shared);
+    recordWriter.reset(handles);
     freeFormReader.reset(handles.inputIsCharacterDevice);
     layerEnded = false;
     platform::enableFloatingPointTraps(raiseMathError);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "platform.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ constexpr int freeFormLineWidth = 79;
 class RecordWriter {
   public:
     // Called once at start-up with the classification of the standard handles.
-    void reset(bool sharedWithInputConsole);
+    void reset(const platform::StandardClassification& handles);
 
     void startWrite(WriteForm form);
     void putText(const char* text, std::int32_t length);
@@ -39,6 +40,7 @@ class RecordWriter {
 
     unsigned char* buffer() { return storage_ + maximumAdvance - 1; }
     void handOverPart();
+    void checkRecordWrite(const unsigned char* bytes, platform::WriteResult result) const;
     void writeLineAdvanceAlone(const char* bytes, int count);
 
     unsigned char storage_[maximumAdvance - 1 + recordCapacity] = {};
@@ -49,6 +51,7 @@ class RecordWriter {
     bool partlyWritten_ = false;
     bool lineOpen_ = false;
     bool sharedWithInput_ = false;
+    bool outputIsCharacterDevice_ = false;
 };
 
 // The one record writer of standard output.

@@ -13,6 +13,7 @@ std::vector<int> readsBeforeWrites;
 std::size_t nextRead = 0;
 int reads = 0;
 bool traps = false;
+bool signalsIgnored = false;
 console::platform::RaisedExceptions flags{};
 } // namespace
 
@@ -23,6 +24,7 @@ void reset(const Script& script) {
     nextRead = 0;
     reads = 0;
     traps = false;
+    signalsIgnored = false;
     flags = {};
 }
 
@@ -59,6 +61,9 @@ const std::vector<int>& readCallsBeforeWrites() {
 bool trapsEnabled() {
     return traps;
 }
+bool writeSignalsIgnored() {
+    return signalsIgnored;
+}
 
 void raiseExceptionFlags(console::platform::RaisedExceptions raised) {
     flags.invalid |= raised.invalid;
@@ -80,6 +85,10 @@ int runFramed(void (*body)(void*), void* context) {
 
 namespace console::platform {
 
+void ignoreWriteSignals() {
+    fake::signalsIgnored = true;
+}
+
 StandardClassification classifyStandardHandles() {
     return {fake::currentScript.inputIsCharacterDevice,
             fake::currentScript.outputIsCharacterDevice};
@@ -99,16 +108,16 @@ int readBlock(unsigned char* buffer) {
     return static_cast<int>(count);
 }
 
-WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
     const int index = static_cast<int>(fake::calls.size());
     fake::calls.push_back({stream, std::string(reinterpret_cast<const char*>(bytes), count)});
     fake::readsBeforeWrites.push_back(fake::reads);
-    for (const auto& [failingCall, outcome] : fake::currentScript.writeFailures) {
-        if (failingCall == index) {
-            return outcome;
+    for (const fake::WriteFailure& failure : fake::currentScript.writeFailures) {
+        if (failure.call == index) {
+            return {failure.outcome, std::min(failure.moved, count - 1)};
         }
     }
-    return WriteOutcome::written;
+    return {WriteOutcome::written, count};
 }
 
 void exitProcess(int status) {

@@ -140,7 +140,7 @@ struct Setup {
     bool inputIsCharacterDevice = false;
     bool outputIsCharacterDevice = false;
     std::vector<model::Read> reads;
-    std::vector<std::pair<int, fake::WriteOutcome>> writeFailures;
+    std::vector<fake::WriteFailure> writeFailures;
 };
 
 // What a run shows: the exit status, standard error, each write call to standard output with
@@ -245,12 +245,15 @@ inline Outcome runModels(const Setup& setup, const std::vector<Statement>& state
                          ModelEnd* end = nullptr) {
     int reads = 0;
     std::vector<std::pair<int, model::WriteResult>> failures;
-    for (const auto& [index, outcome] : setup.writeFailures) {
-        failures.emplace_back(
-            index, outcome == fake::WriteOutcome::diskFull       ? model::WriteResult::diskFull
-                   : outcome == fake::WriteOutcome::accessDenied ? model::WriteResult::accessDenied
-                   : outcome == fake::WriteOutcome::otherFailure ? model::WriteResult::otherFailure
-                                                                 : model::WriteResult::written);
+    for (const fake::WriteFailure& failure : setup.writeFailures) {
+        const fake::WriteOutcome outcome = failure.outcome;
+        failures.emplace_back(failure.call, outcome == fake::WriteOutcome::diskFull
+                                                ? model::WriteResult::diskFull
+                                            : outcome == fake::WriteOutcome::accessDenied
+                                                ? model::WriteResult::accessDenied
+                                            : outcome == fake::WriteOutcome::otherFailure
+                                                ? model::WriteResult::otherFailure
+                                                : model::WriteResult::written);
     }
     model::WriterModel writer(setup.inputIsCharacterDevice && setup.outputIsCharacterDevice,
                               failures, &reads);

@@ -204,6 +204,61 @@ TEST(RecordWriter, WriteFailuresEndTheProgramOrAreIgnoredByKind) {
     }
 }
 
+struct NothingWrittenCase {
+    const char* name;
+    bool outputConsole;
+    std::string record; // the second of three records
+    std::size_t moved;  // bytes of its write call written before one moved nothing
+    std::vector<std::string> calls;
+    std::string error;
+};
+
+TEST(RecordWriter, WriteMovingNothingIsAFullDiskButForCtrlZOnACharacterDevice) {
+    const std::string diskFull =
+        "\r\nrun-time error F6422: WRITE(CON)\r\n- no space left on device\r\n";
+    const NothingWrittenCase cases[] = {
+        {"Ctrl+Z on a character device is ignored",
+         true,
+         " \x1Ax",
+         2,
+         {"a", "\r\n\x1Ax", "\r\nc", "\r\n"},
+         ""},
+        {"Ctrl+Z on a file is a full disk",
+         false,
+         " \x1Ax",
+         2,
+         {"a", "\r\n\x1Ax", "\r\n"},
+         diskFull},
+        {"another byte on a character device is a full disk",
+         true,
+         " x\x1A",
+         2,
+         {"a", "\r\nx\x1A", "\r\n"},
+         diskFull},
+        {"the byte that moved nothing counts, not the first of the write",
+         true,
+         " x\x1A",
+         3,
+         {"a", "\r\nx\x1A", "\r\nc", "\r\n"},
+         ""},
+        {"a line advance alone is ignored", false, "", 0, {"a", "\r\n", "\r\nc", "\r\n"}, ""},
+    };
+    for (const NothingWrittenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script;
+        script.outputIsCharacterDevice = c.outputConsole;
+        script.writeFailures = {{1, WriteOutcome::nothingWritten, c.moved}};
+        const int status = fake::runProgram(script, [&] {
+            formattedRecord(" a");
+            formattedRecord(c.record);
+            formattedRecord(" c");
+        });
+        EXPECT_EQ(fake::outputCalls(), c.calls);
+        EXPECT_EQ(fake::written(StandardStream::error), c.error);
+        EXPECT_EQ(status, c.error.empty() ? 0 : 1);
+    }
+}
+
 TEST(RecordWriter, ReportPrecedesTheFinalLineAdvance) {
     fake::runProgram({{}, {}, {}, {{1, WriteOutcome::diskFull}}}, [] {
         formattedRecord(" a");
