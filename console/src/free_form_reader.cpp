@@ -78,8 +78,7 @@ void FreeFormReader::reset(bool consoleInput) {
 }
 
 void FreeFormReader::beginFreeFormRead() {
-    recordWriter.beginRead();
-    if (recordWriter.sharedWithInput() && recordWriter.lineOpen()) {
+    if (recordWriter.beginRead()) {
         // After a write on the shared console there is no unread input.
         lastIndex_ = -1;
         readPosition_ = 0;

@@ -165,10 +165,12 @@ void RecordWriter::writeLineAdvanceAlone(const char* bytes, int count) {
                          static_cast<std::size_t>(count));
 }
 
-void RecordWriter::beginRead() {
-    if (sharedWithInput_ && lineOpen_) {
-        writeLineAdvanceAlone("\r\n", 2);
+bool RecordWriter::beginRead() {
+    if (!sharedWithInput_ || !lineOpen_) {
+        return false;
     }
+    writeLineAdvanceAlone("\r\n", 2);
+    return true;
 }
 
 void RecordWriter::endInputLine() {

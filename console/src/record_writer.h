@@ -24,15 +24,14 @@ class RecordWriter {
     void endRecord();
     void putFreeFormText(const char* text, std::int32_t length);
 
-    // The free-form reader's side of a shared console line.
-    void beginRead();
+    // The free-form reader's side of a shared console line. beginRead ends the prompt line
+    // open on a shared console before input is awaited, and then gives true: the read follows
+    // a write there, so no input from before it is left to read.
+    bool beginRead();
     void endInputLine();
 
     // Program end: the line advance still owed to the last line.
     void finishOutput();
-
-    bool lineOpen() const { return lineOpen_; }
-    bool sharedWithInput() const { return sharedWithInput_; }
 
   private:
     // The line advance sits in front of buffer, so a part and its advance leave in one write.
