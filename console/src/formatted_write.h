@@ -31,6 +31,7 @@ class FormattedWrite {
     };
 
     Value& addValue(ValueKind kind);
+    void layOut(const Value& value, const FormatItem* item) const;
 
     bool open_ = false;
     const FormatText* format_ = nullptr;
