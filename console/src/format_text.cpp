@@ -6,7 +6,7 @@ namespace console {
 
 namespace {
 
-FormatText parsedText;
+constinit FormatText parsedText;
 
 constexpr std::int64_t largestNumber = 2147483647;
 

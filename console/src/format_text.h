@@ -36,11 +36,12 @@ struct FormatItem {
 // Items a format text may need; the two programs' texts need 7 and 25.
 constexpr int formatItemCapacity = 256;
 
-// The list ends with an end item or a fault item.
+// The list ends with an end item or a fault item. The counts come first, on the page of the
+// first items, which every text uses.
 struct FormatText {
-    FormatItem items[formatItemCapacity];
     int itemCount = 0;
     bool hasValueItem = false; // the list holds an A, I or L item
+    FormatItem items[formatItemCapacity];
 };
 
 constexpr bool isValueItem(const FormatItem& item) {

@@ -8,7 +8,7 @@
 
 namespace console {
 
-FormattedWrite formattedWrite;
+constinit FormattedWrite formattedWrite;
 
 void FormattedWrite::begin(const char* formatText, std::int32_t length) {
     open_ = true;

@@ -10,7 +10,7 @@
 
 namespace console {
 
-FreeFormReader freeFormReader;
+constinit FreeFormReader freeFormReader;
 
 namespace {
 

@@ -19,11 +19,11 @@ constexpr int outputDescriptor = 1;
 constexpr int errorDescriptor = 2;
 
 // Asked of standard input at start-up, for the terminal query of the first read.
-bool inputIsCharacterDevice = true;
+constinit bool inputIsCharacterDevice = true;
 enum class TerminalInput { unknown, yes, no };
-TerminalInput terminalInput = TerminalInput::unknown;
-bool terminalLineFeedOwed = false;
-TrapHandler trapHandler = nullptr;
+constinit TerminalInput terminalInput = TerminalInput::unknown;
+constinit bool terminalLineFeedOwed = false;
+constinit TrapHandler trapHandler = nullptr;
 
 // A descriptor that is not open counts as a character device, as a missing handle does.
 bool isCharacterDevice(int descriptor) {
@@ -225,7 +225,7 @@ constexpr int trappingExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr bool trapsWanted = CONSOLE_FLOATING_POINT_TRAPS != 0;
 
 // Set when the traps could not be enabled: the layer then takes the sticky flags.
-bool checkingFlags = false;
+constinit bool checkingFlags = false;
 
 } // namespace
 

@@ -17,7 +17,7 @@ namespace console::platform {
 
 namespace {
 
-TrapHandler trapHandler = nullptr;
+constinit TrapHandler trapHandler = nullptr;
 
 bool isAbsent(HANDLE handle) {
     return handle == nullptr || handle == INVALID_HANDLE_VALUE;

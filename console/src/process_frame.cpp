@@ -8,7 +8,7 @@
 namespace console {
 
 namespace {
-bool layerEnded = false;
+constinit bool layerEnded = false;
 }
 
 void startConsoleLayer() {

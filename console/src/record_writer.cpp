@@ -7,7 +7,7 @@
 
 namespace console {
 
-RecordWriter recordWriter;
+constinit RecordWriter recordWriter;
 
 namespace {
 
