@@ -8,6 +8,7 @@
 #include "fake_platform.h"
 #include "fuzz_checks.h"
 #include "reader_model.h"
+#include "report_bytes.h"
 #include "writer_model.h"
 
 #include <algorithm>
@@ -284,8 +285,8 @@ inline Outcome runModels(const Setup& setup, const std::vector<Statement>& state
     } catch (const model::Fault& fault) {
         outcome.status = 1;
         outcome.error =
-            fuzzcheck::expectedReport(fault.number, fault.ofWrite ? console::StatementKind::write
-                                                                  : console::StatementKind::read);
+            reports::faultReport(fault.number, fault.ofWrite ? console::StatementKind::write
+                                                             : console::StatementKind::read);
     }
     writer.finishOutput();
     if (end != nullptr) {

@@ -2,6 +2,7 @@
 // the run-time error out, with the block reads made and the effect of finished input lines on
 // the shared console's line state.
 #include "fake_platform.h"
+#include "report_bytes.h"
 #include "run_time_error.h"
 
 #include "console/console.h"
@@ -11,7 +12,6 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,9 +70,7 @@ Run runStatement(Input input, const std::vector<std::string>& blocks, std::size_
 }
 
 std::string report(int number) {
-    char head[64];
-    std::snprintf(head, sizeof head, "\r\nrun-time error F%04d: READ(CON)\r\n- ", number);
-    return head + std::string(console::describeRunTimeError(number)) + "\r\n";
+    return reports::faultReport(number, console::StatementKind::read);
 }
 
 std::vector<std::uint32_t> bits(const std::vector<float>& values) {

@@ -2,6 +2,7 @@
 // placement, the shared console line and write failures.
 #include "fake_platform.h"
 #include "record_writer.h"
+#include "report_bytes.h"
 #include "run_time_error.h"
 
 #include <gtest/gtest.h>
@@ -165,9 +166,8 @@ struct FailureCase {
 };
 
 TEST(RecordWriter, WriteFailuresEndTheProgramOrAreIgnoredByKind) {
-    const std::string diskFull =
-        "\r\nrun-time error F6422: WRITE(CON)\r\n- no space left on device\r\n";
-    const std::string denied = "\r\nrun-time error F6421: WRITE(CON)\r\n- access denied\r\n";
+    const std::string diskFull = reports::faultReport(6422, console::StatementKind::write);
+    const std::string denied = reports::faultReport(6421, console::StatementKind::write);
     // Three records " a", " b", and an empty one, then the final line advance: calls 0 to 3.
     const FailureCase cases[] = {
         {"no failure", -1, WriteOutcome::written, "a\r\nb\r\n\r\n", "", 0},
@@ -214,8 +214,7 @@ struct NothingWrittenCase {
 };
 
 TEST(RecordWriter, WriteMovingNothingIsAFullDiskButForCtrlZOnACharacterDevice) {
-    const std::string diskFull =
-        "\r\nrun-time error F6422: WRITE(CON)\r\n- no space left on device\r\n";
+    const std::string diskFull = reports::faultReport(6422, console::StatementKind::write);
     const NothingWrittenCase cases[] = {
         {"Ctrl+Z on a character device is ignored",
          true,
