@@ -45,18 +45,16 @@ bool wouldBlock(int error) {
 }
 
 // Waits until the descriptor is ready for events, or hung up or in error, which the next
-// call then reports; false when it cannot be waited on.
+// call then reports; false when it cannot be waited on. With no time limit, poll gives a
+// ready descriptor or fails.
 bool awaitReady(int descriptor, short events) {
     pollfd entry{descriptor, events, 0};
-    for (;;) {
-        const int ready = poll(&entry, 1, -1);
-        if (ready > 0) {
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
+    while (poll(&entry, 1, -1) < 0) {
+        if (errno != EINTR) {
             return false;
         }
     }
+    return true;
 }
 
 int readOnce(unsigned char* buffer, int capacity) {

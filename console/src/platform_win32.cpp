@@ -159,12 +159,11 @@ bool kindOfException(const EXCEPTION_POINTERS* exception, MathErrorKind& kind) {
 // error report, which ends the process; anything else takes the system's default course.
 LONG CALLBACK onException(EXCEPTION_POINTERS* exception) {
     MathErrorKind kind = MathErrorKind::invalid;
-    if (trapHandler == nullptr || !kindOfException(exception, kind)) {
-        return EXCEPTION_CONTINUE_SEARCH;
+    if (trapHandler != nullptr && kindOfException(exception, kind)) {
+        maskAllTraps();
+        trapHandler(kind); // ends the process
     }
-    maskAllTraps();
-    trapHandler(kind);
-    return EXCEPTION_CONTINUE_SEARCH; // not reached: the handler ends the process
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
 } // namespace

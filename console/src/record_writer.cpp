@@ -77,13 +77,16 @@ void RecordWriter::handOverPart() {
     std::size_t count = static_cast<std::size_t>(position_);
     std::size_t advanceLength = 0;
     if (!partlyWritten_) {
+        // The first part holds at least its control character, buffer()[0], which the count
+        // leaves out: an empty record gets a blank from endRecord, and putText hands a part
+        // over only when the buffer is full and more is to come.
         const LineAdvance advance = lineAdvanceFor(buffer()[0], lineOpen_);
         advanceLength = static_cast<std::size_t>(advance.length);
         // The advance overwrites the control character and the spare bytes before it.
         unsigned char* advanceStart = buffer() + 1 - advance.length;
         std::memcpy(advanceStart, advance.bytes, advanceLength);
         start = advanceStart;
-        count = advanceLength + count - 1;
+        count = advanceLength + (count - 1);
         partlyWritten_ = true;
     }
     position_ = 0;
