@@ -196,6 +196,7 @@ TEST(FreeFormReader, ValuesAndSeparators) {
         {"empty and blank lines skipped", file, {"\r\n   \r\n\t\r\n70\r\n"}, {70.0f}, 1},
         {"console: one line a block", console, {"\r\n", " \t \r\n", "70\r\n"}, {70.0f}, 3},
         {"three values", file, {"1,2,3\r\n"}, {1.0f, 2.0f, 3.0f}, 1},
+        {"a shorter value after a longer one", file, {"1.5 1\r\n"}, {1.5f, 1.0f}, 1},
         {"two commas make a null value", file, {"1,,3\r\n"}, {1.0f, u, 3.0f}, 1},
         {"a leading comma too", file, {",5\r\n"}, {u, 5.0f}, 1},
         {"comma joins the blanks before it", file, {"5 ,6\r\n"}, {5.0f, 6.0f}, 1},
@@ -307,6 +308,13 @@ TEST(FreeFormReader, LastLineWithoutALineEnd) {
     expectFaults({{"then no further value", file, {blanks(130) + "85"}, 6501, 2, false, 2}});
 }
 
+// count items of value, then last.
+std::vector<float> repeatedThen(std::size_t count, float value, float last) {
+    std::vector<float> values(count, value);
+    values.push_back(last);
+    return values;
+}
+
 TEST(FreeFormReader, RepeatCounts) {
     const std::vector<float> tenOnesThenTwo = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
     expectValues({
@@ -325,6 +333,11 @@ TEST(FreeFormReader, RepeatCounts) {
         {"# alone means base 16", file, {"#A*1,2\r\n"}, tenOnesThenTwo, 1},
         {"plus sign", file, {"+10*1,2\r\n"}, tenOnesThenTwo, 1},
         {"largest count", file, {"2147483647*5\r\n"}, {5.0f}, 1},
+        {"each value its own count", file, {"1*5 2*6\r\n"}, {5.0f, 6.0f, 6.0f}, 1},
+        {"F is a digit of base 16", file, {"#F*1,2\r\n"}, repeatedThen(15, 1.0f, 2.0f), 1},
+        {"z is digit 35", file, {"36#z*1,2\r\n"}, repeatedThen(35, 1.0f, 2.0f), 1},
+        {"Z too", file, {"36#Z*1,2\r\n"}, repeatedThen(35, 1.0f, 2.0f), 1},
+        {"base 36", file, {"36#1*5\r\n"}, {5.0f}, 1},
         {"largest count in radix form", file, {"16#7FFFFFFF*5\r\n"}, {5.0f}, 1},
         // A count directly before the line end ends its null value there: no further line
         // is read or awaited.
@@ -353,6 +366,9 @@ TEST(FreeFormReader, RepeatCountFaults) {
         {"beyond 32 bits", file, {"2147483648*5\r\n"}, 6100, 1},
         {"below 32 bits", file, {"-2147483649*5\r\n"}, 6100, 1},
         {"far beyond", file, {"99999999999999999999999*5\r\n"}, 6100, 1},
+        {"beyond 64 bits", file, {"18446744073709551621*5\r\n"}, 6100, 1},
+        {"G is no digit of base 16", file, {"#G*5\r\n"}, 6101, 1},
+        {"a byte between the digits and the letters", file, {"1@*5\r\n"}, 6101, 1},
         {"beyond in radix form", file, {"16#80000000*5\r\n"}, 6100, 1},
         {"second radix sign", file, {"2#1#1*5\r\n"}, 6302, 1},
         {"second radix sign after a bare one", file, {"#1#*5\r\n"}, 6302, 1},
@@ -467,6 +483,23 @@ TEST(FreeFormReader, ControlZLineOfRedirectedInput) {
         {"after empty lines", file, blocksOf(repeated("\r\n", 100) + "\x1a\r\n"), 6501, 2},
         {"after blank lines", file, blocksOf(repeated("   \t\r\n", 30) + "\x1a\r\n"), 6501, 2},
         {"lone CR before it", file, {"\r\x1a\r\n5\r\n"}, 6501, 1},
+        // A Ctrl+Z taken as the byte after a closing mark, then empty lines: the first of
+        // them ends the Ctrl+Z line, whether or not they fill the rest of the block.
+        {"Ctrl+Z after a mark, then lines to the block end",
+         file,
+         {"''\x1a" + repeated("\r\n", 4), "5\r\n"},
+         6501,
+         1,
+         false,
+         2},
+        {"Ctrl+Z after a mark, then lines and a value",
+         file,
+         {"''\x1a" + repeated("\r\n", 4) + "5\r\n"},
+         6501,
+         1,
+         false,
+         2},
+        {"Ctrl+Z after a mark, then one line", file, {"''\x1a\r\n5\r\n"}, 6501, 1, false, 2},
         // No fault of a value on that line is reported: the line is end of file.
         {"a bad value on it", file, {"abc \x1a\r\n"}, 6501, 1},
         {"a bad repeat count on it", file, {"x*5 \x1a\r\n"}, 6501, 1},
@@ -596,16 +629,21 @@ TEST(FreeFormReader, StatementsShareTheInput) {
 // A statement with no items still finishes an input line.
 TEST(FreeFormReader, StatementWithoutItemsFinishesALine) {
     std::vector<float> none;
-    float item = untouched;
-    EXPECT_EQ(fake::runProgram(scriptFor(file, {"1\r\n2\r\n"}),
-                               [&] {
-                                   readStatement(none);
-                                   console::beginFreeFormRead();
-                                   console::readRealItem(item);
-                                   console::endFreeFormRead();
-                               }),
-              0);
-    EXPECT_EQ(item, 2.0f);
+    // Redirected, and on a console, where the line is the one typed next.
+    for (const auto& [input, blocks] :
+         {std::pair{file, std::vector<std::string>{"1\r\n2\r\n"}},
+          std::pair{console, std::vector<std::string>{"1\r\n", "2\r\n"}}}) {
+        float item = untouched;
+        EXPECT_EQ(fake::runProgram(scriptFor(input, blocks),
+                                   [&] {
+                                       readStatement(none);
+                                       console::beginFreeFormRead();
+                                       console::readRealItem(item);
+                                       console::endFreeFormRead();
+                                   }),
+                  0);
+        EXPECT_EQ(item, 2.0f);
+    }
     EXPECT_EQ(fake::runProgram(scriptFor(file, {}), [&] { readStatement(none); }), 1);
     EXPECT_EQ(fake::written(StandardStream::error), report(6501));
 }
