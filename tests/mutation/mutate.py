@@ -94,11 +94,14 @@ class Tree:
         self.mutated = None  # the file that holds a mutant now
 
     def prepare(self):
-        listing = subprocess.run(["git", "ls-files", "-co", "--exclude-standard"], cwd=ROOT,
-                                 check=True, capture_output=True, text=True).stdout.split()
+        listing = set(subprocess.run(["git", "ls-files", "-co", "--exclude-standard"], cwd=ROOT,
+                                     check=True, capture_output=True, text=True).stdout.split())
         for name in listing:
             if (ROOT / name).is_file():
                 self.write(name, (ROOT / name).read_bytes())
+        for path in self.source.rglob("*"):  # files gone from the source since the last run
+            if path.is_file() and str(path.relative_to(self.source)) not in listing:
+                path.unlink()
         status, output = run(["cmake", "-S", str(self.source), "-B", str(self.build), "-G", "Ninja",
                               "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_COMPILER=g++",
                               # A mutant that only draws a warning still has to be tested.
