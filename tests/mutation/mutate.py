@@ -152,6 +152,11 @@ def main():
             print(f"{mutant.id}\t{mutant.mutated.strip() or '(deleted) ' + mutant.original.strip()}")
         return
     equivalents = listed_equivalents()
+    every_id = {mutant.id for file in SOURCES for mutant in file_mutants(ROOT, file)}
+    for stale in sorted(set(equivalents) - every_id):
+        print(f"mutate: {EQUIVALENTS.name} lists a mutant that no longer exists: {stale}")
+    if not mutants:
+        sys.exit("mutate: no mutant chosen")
     args.out.mkdir(parents=True, exist_ok=True)
     jobs = max(1, min(args.jobs, len(mutants)))
     print(f"mutate: {len(mutants)} mutants on {jobs} build trees in {args.out}", flush=True)
