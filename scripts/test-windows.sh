@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs and tests with mingw-w64 and runs the whole suite under
 # Wine, for 64-bit and 32-bit x86 (or only the targets named). A target whose cross compiler
-# or Wine is missing is skipped, saying so, with status 0.
+# or Wine is missing is skipped, saying so, with status 0. Each target is the preset
+# "windows-<target>" of CMakePresets.json, built in build/test-windows-<target>, with its Wine
+# prefix in build/test-windows-<target>/wineprefix.
 #   bash scripts/test-windows.sh [x86_64] [x86]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,8 +47,8 @@ trap stop_servers EXIT
 
 for target in "${targets[@]}"; do
   case "$target" in
-  x86_64) triple=x86_64-w64-mingw32 toolchain=cmake/mingw-w64.cmake ;;
-  x86) triple=i686-w64-mingw32 toolchain=cmake/mingw-w64-i686.cmake ;;
+  x86_64) triple=x86_64-w64-mingw32 ;;
+  x86) triple=i686-w64-mingw32 ;;
   *) echo "unknown Windows target: $target (x86_64 or x86)" >&2 && exit 2 ;;
   esac
   missing=""
@@ -59,11 +61,11 @@ for target in "${targets[@]}"; do
     continue
   fi
 
+  preset="windows-$target"
   dir="build/test-windows-$target"
   echo "== cross build for Windows $target"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCONSOLE_E2E_RUNNER=wine >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)"
 
   echo "== every .exe of Windows $target imports only system DLLs"
   mapfile -t executables < <(find "$dir" -name '*.exe' -not -path "$dir/wineprefix/*" \
@@ -75,5 +77,5 @@ for target in "${targets[@]}"; do
   warm_prefix "$PWD/$dir/wineprefix"
 
   echo "== tests of Windows $target under Wine"
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
+  ctest --preset "$preset" -j "$(nproc)"
 done
