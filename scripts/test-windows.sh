@@ -3,12 +3,19 @@
 # Wine, for 64-bit and 32-bit x86 (or only the targets named). A target whose cross compiler
 # or Wine is missing is skipped, saying so, with status 0. Each target is the preset
 # "windows-<target>" of CMakePresets.json, built in build/test-windows-<target>, with its Wine
-# prefix in build/test-windows-<target>/wineprefix.
-#   bash scripts/test-windows.sh [x86_64] [x86]
+# prefix in build/test-windows-<target>/wineprefix. Arguments after -- go to ctest, to run
+# some of the tests only, e.g. `bash scripts/test-windows.sh x86_64 -- -R e2e_ocena`.
+#   bash scripts/test-windows.sh [x86_64] [x86] [-- ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=("$@")
+targets=()
+while [[ $# -gt 0 && "$1" != -- ]]; do
+  targets+=("$1")
+  shift
+done
+[[ "${1:-}" == -- ]] && shift
+ctest_arguments=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=(x86_64 x86)
 install_hint="bash scripts/install-deps.sh --windows"
 
@@ -77,5 +84,5 @@ for target in "${targets[@]}"; do
   warm_prefix "$PWD/$dir/wineprefix"
 
   echo "== tests of Windows $target under Wine"
-  ctest --preset "$preset" -j "$(nproc)"
+  ctest --preset "$preset" -j "$(nproc)" "${ctest_arguments[@]}"
 done
