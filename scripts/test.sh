@@ -13,8 +13,12 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 export FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
+# Each stage's heading says when it began, counted from the start.
+stage() {
+  printf '== %s (at %d:%02d)\n' "$*" $((SECONDS / 60)) $((SECONDS % 60))
+}
 
-echo "== formatting"
+stage "formatting"
 if ! git ls-files -z '*.cpp' '*.h' | xargs -0 -n 16 -P "$jobs" clang-format --dry-run --Werror; then
   echo "formatting: the files above differ from .clang-format (clang-format -i FILE mends one)" >&2
   exit 1
@@ -25,17 +29,17 @@ build() { # preset
   cmake --build --preset "$1" -j "$jobs"
 }
 
-echo "== build with g++, then its unit tests"
+stage "build with g++, then its unit tests"
 build gcc
 ctest --preset unit -j "$jobs"
-echo "== the other tests of the g++ build: the real programs, the injected faults"
+stage "the other tests of the g++ build: the real programs, the injected faults"
 ctest --preset gcc -LE unit -j "$jobs"
 
-echo "== build and test with clang++, floating-point exceptions found by the sticky-flag check"
+stage "build and test with clang++, floating-point exceptions found by the sticky-flag check"
 build clang
 ctest --preset clang -j "$jobs"
 
-echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 build sanitizers
 ctest --preset sanitizers -j "$jobs"
 
@@ -50,16 +54,21 @@ declare -A commands=(
   [aarch64]="bash scripts/test-aarch64.sh"
 )
 declare -A pids
-echo "== side by side: fuzzing (${FUZZ_SECONDS} s per target), Windows x86-64 and x86 under Wine, Linux aarch64 under qemu"
+stage "side by side: fuzzing (${FUZZ_SECONDS} s per target), Windows x86-64 and x86 under Wine, Linux aarch64 under qemu"
 for lane in "${lanes[@]}"; do
-  ${commands[$lane]} </dev/null >"$logs/$lane.log" 2>&1 &
+  (
+    status=0
+    ${commands[$lane]} </dev/null >"$logs/$lane.log" 2>&1 || status=$?
+    printf '%d:%02d\n' $((SECONDS / 60)) $((SECONDS % 60)) >"$logs/$lane.ended"
+    exit "$status"
+  ) &
   pids[$lane]=$!
 done
 failed=()
 for lane in "${lanes[@]}"; do
   status=0
   wait "${pids[$lane]}" || status=$?
-  echo "== $lane (${commands[$lane]}), log in $logs/$lane.log"
+  echo "== $lane (${commands[$lane]}, ended at $(cat "$logs/$lane.ended")), log in $logs/$lane.log"
   if [[ $status -ne 0 ]]; then
     cat "$logs/$lane.log"
     failed+=("$lane")
