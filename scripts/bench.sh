@@ -125,7 +125,7 @@ for row in "truthtab $truthtab $dir/floor_truthtab /dev/null" \
   echo "$name: $total calls ($writes writes), C floor $floor_total calls ($floor_writes writes)," \
     "difference $((total - floor_total))"
   goal "Linux x86-64, $name at most 4 system calls more than the C floor: $((total - floor_total))" \
-    "$(((total - floor_total <= 4)) && echo met || echo "NOT met")"
+    "$( ((total - floor_total <= 4)) && echo met || echo "NOT met")"
   goal "Linux x86-64, $name one write per record, as many writes as the C floor: $writes against" \
     "$floor_writes $([[ $writes == "$floor_writes" ]] && echo met || echo "NOT met")"
 done
