@@ -173,9 +173,15 @@ StandardClassification classifyStandardHandles() {
 }
 
 // The write then fails with EPIPE or EFBIG.
+// Blocked rather than ignored: one system call for both, and the effect is the same, since
+// the process never unblocks them. A write to a pipe with no reader then fails with EPIPE,
+// one past a file-size limit with EFBIG, and the signal stays pending until the process ends.
 void ignoreWriteSignals() {
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
+    sigset_t writeSignals;
+    sigemptyset(&writeSignals);
+    sigaddset(&writeSignals, SIGPIPE);
+    sigaddset(&writeSignals, SIGXFSZ);
+    sigprocmask(SIG_BLOCK, &writeSignals, nullptr);
 }
 
 int readBlock(unsigned char* buffer) {
