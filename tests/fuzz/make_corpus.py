@@ -57,9 +57,9 @@ FREE_FORM_READER = {
 }
 
 
-# The issue-class inputs of the reader: runs of line ends up to a block end, values cut by
-# short reads, Ctrl+Z lines, empty quoted and parenthesised values, and the inputs that once
-# told a surviving mutant apart.
+# Inputs where the reader once went wrong or easily could: runs of line ends up to a block end,
+# values cut by short reads, Ctrl+Z lines, empty quoted and parenthesised values, and the
+# inputs that once told a surviving mutant apart.
 READER_INPUTS = {
     "odd_lf_run": b"\rX\n" + b"\n" * 128 + b"85\n",
     "lone_cr_between_runs": b"\n" * 131 + b"\r" + b"\n" * 131 + b"85\n",
