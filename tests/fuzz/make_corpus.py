@@ -57,9 +57,9 @@ FREE_FORM_READER = {
 }
 
 
-# The issue-class inputs of the reader: runs of line ends up to a block end, values cut by
-# short reads, Ctrl+Z lines, empty quoted and parenthesised values, and the inputs that once
-# told a surviving mutant apart.
+# Inputs where the reader once went wrong or easily could: runs of line ends up to a block end,
+# values cut by short reads, Ctrl+Z lines, empty quoted and parenthesised values, and the
+# inputs that once told a surviving mutant apart.
 READER_INPUTS = {
     "odd_lf_run": b"\rX\n" + b"\n" * 128 + b"85\n",
     "lone_cr_between_runs": b"\n" * 131 + b"\r" + b"\n" * 131 + b"85\n",
@@ -72,7 +72,8 @@ READER_INPUTS = {
     "control_z_after_blanks": b" " * 129 + b"85\r\n\x1a\r\n",
     "control_z_third_last_of_block": b"85" + b" " * 127 + b"\x1axy\r\n",
     "control_z_with_value": b"1\r\nabc \x1a\r\n",
-    "control_z_after_a_mark": b"'x'\x1a" + b"\r\n" * 64 + b"5\r\n",
+    "control_z_after_a_mark": b" ''\x1a" + b"\r\n" * 64 + b"5\r\n",
+    "control_z_after_a_mark_mid_block": b" ''\x1a" + b"\r\n" * 8 + b"5\r\n",
     "empty_forms": b"'' \"\",() ( ),''\r\n,5\r\n",
     "quoted": b"'85' (85)\r\n",
     "quoted_over_line_end": b"'8\r\nx5'\r\n",
