@@ -1,6 +1,10 @@
 #include "fake_platform.h"
 
+#include "format_text.h"
+#include "formatted_write.h"
+#include "free_form_reader.h"
 #include "process_frame.h"
+#include "record_writer.h"
 
 #include <algorithm>
 
@@ -14,9 +18,22 @@ std::size_t nextRead = 0;
 int reads = 0;
 bool traps = false;
 console::platform::RaisedExceptions flags{};
+
+// Puts every process-wide record of the layer back to the value it has when a process starts,
+// so that a run depends on nothing an earlier run of the same test process left behind. The
+// parsed format text is reached through the parser, which hands out the one static pool.
+void resetLayerRecords() {
+    console::recordWriter = console::RecordWriter{};
+    console::freeFormReader = console::FreeFormReader{};
+    console::formattedWrite = console::FormattedWrite{};
+    auto& pool = const_cast<console::FormatText&>(console::parseFormatText(nullptr, 0));
+    pool = console::FormatText{};
+}
+
 } // namespace
 
 void reset(const Script& script) {
+    resetLayerRecords();
     currentScript = script;
     calls.clear();
     readsBeforeWrites.clear();
