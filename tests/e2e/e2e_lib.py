@@ -2,6 +2,7 @@
 
 Standard input kinds:  file, pipe, pty, nonblocking-pty (a pty left non-blocking by the
                        parent), null, closed, directory (a read from it fails),
+                       writeonly (a file opened only for writing),
                        nonblocking-pipe (a pipe left non-blocking by the parent),
                        fifo (a named pipe), socket (one end of a stream socket pair)
 Standard output kinds: file, pipe, pty, nonblocking-pty, null, full, closed,
@@ -271,6 +272,9 @@ def _run(argv, stdin, stdout, stderr, options):
             in_fd = keep(os.open(os.devnull, os.O_RDONLY))
         elif stdin == "directory":
             in_fd = keep(os.open(scratch, os.O_RDONLY))
+        elif stdin == "writeonly":
+            path = os.path.join(scratch, "writeonly")
+            in_fd = keep(os.open(path, os.O_WRONLY | os.O_CREAT, 0o600))
         elif stdin != "closed":
             raise ValueError(stdin)
 

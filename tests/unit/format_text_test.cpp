@@ -215,6 +215,9 @@ const std::vector<StatementCase> statementCases = {
     {"(' a',/,' b',K)", {}, {" a"}, 6989},
     {"(' a',/,' b',K)", {integer(1)}, {" a"}, 6989},
     {"I2", {integer(5)}, {}, 6981},
+    // The first part of a long record is on the line when the fault comes: program end still
+    // ends that line.
+    {"('" + std::string(200, 'x') + "',K)", {}, {std::string(132, 'x')}, 6989},
 
     // A value without an item of its kind, or with no value item at all.
     {"('abc')", {chr("x")}, {}, 6205},

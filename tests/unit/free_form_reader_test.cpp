@@ -198,6 +198,7 @@ TEST(FreeFormReader, ValuesAndSeparators) {
         {"empty and blank lines skipped", file, {"\r\n   \r\n\t\r\n70\r\n"}, {70.0f}, 1},
         {"console: one line a block", console, {"\r\n", " \t \r\n", "70\r\n"}, {70.0f}, 3},
         {"three values", file, {"1,2,3\r\n"}, {1.0f, 2.0f, 3.0f}, 1},
+        {"a shorter value after a longer one", file, {"1.5 1\r\n"}, {1.5f, 1.0f}, 1},
         {"two commas make a null value", file, {"1,,3\r\n"}, {1.0f, u, 3.0f}, 1},
         {"a leading comma too", file, {",5\r\n"}, {u, 5.0f}, 1},
         {"comma joins the blanks before it", file, {"5 ,6\r\n"}, {5.0f, 6.0f}, 1},
@@ -309,8 +310,14 @@ TEST(FreeFormReader, LastLineWithoutALineEnd) {
     expectFaults({{"then no further value", file, {blanks(130) + "85"}, 6501, 2, false, 2}});
 }
 
+std::vector<float> onesThenTwo(std::size_t ones) {
+    std::vector<float> values(ones, 1.0f);
+    values.push_back(2.0f);
+    return values;
+}
+
 TEST(FreeFormReader, RepeatCounts) {
-    const std::vector<float> tenOnesThenTwo = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
+    const std::vector<float> tenOnesThenTwo = onesThenTwo(10);
     expectValues({
         {"repeats left over are dropped", file, {"3*70\r\n"}, {70.0f}, 1},
         {"each repetition to an item", file, {"3*70,9\r\n"}, {70.0f, 70.0f, 70.0f, 9.0f}, 1},
@@ -325,6 +332,10 @@ TEST(FreeFormReader, RepeatCounts) {
         {"upper-case letters", file, {"11#A*1,2\r\n"}, tenOnesThenTwo, 1},
         {"base 0 means 16", file, {"0#A*1,2\r\n"}, tenOnesThenTwo, 1},
         {"# alone means base 16", file, {"#A*1,2\r\n"}, tenOnesThenTwo, 1},
+        {"# alone: its largest digit", file, {"#F*1,2\r\n"}, onesThenTwo(15), 1},
+        {"base 36, its largest digit", file, {"36#z*5\r\n"}, {5.0f}, 1},
+        {"base 36, its largest digit in upper case", file, {"36#Z*5\r\n"}, {5.0f}, 1},
+        {"each value has a count of its own", file, {"1*5 2*6\r\n"}, {5.0f, 6.0f, 6.0f}, 1},
         {"plus sign", file, {"+10*1,2\r\n"}, tenOnesThenTwo, 1},
         {"largest count", file, {"2147483647*5\r\n"}, {5.0f}, 1},
         {"largest count in radix form", file, {"16#7FFFFFFF*5\r\n"}, {5.0f}, 1},
@@ -351,10 +362,14 @@ TEST(FreeFormReader, RepeatCountFaults) {
         {"a point", file, {"1.5*5\r\n"}, 6101, 1},
         {"a letter in decimal", file, {"1A*5\r\n"}, 6101, 1},
         {"digit beyond its base", file, {"2#12*5\r\n"}, 6101, 1},
+        {"digit beyond base 16 after # alone", file, {"#G*5\r\n"}, 6101, 1},
+        {"the byte before A", file, {"1@*5\r\n"}, 6101, 1},
+        {"the byte after Z", file, {"1[*5\r\n"}, 6101, 1},
         {"sign after the radix sign", file, {"16#-5*5\r\n"}, 6101, 1},
         {"beyond 32 bits", file, {"2147483648*5\r\n"}, 6100, 1},
         {"below 32 bits", file, {"-2147483649*5\r\n"}, 6100, 1},
         {"far beyond", file, {"99999999999999999999999*5\r\n"}, 6100, 1},
+        {"2 to the 64 plus 5, no wrap", file, {"18446744073709551621*5\r\n"}, 6100, 1},
         {"beyond in radix form", file, {"16#80000000*5\r\n"}, 6100, 1},
         {"second radix sign", file, {"2#1#1*5\r\n"}, 6302, 1},
         {"second radix sign after a bare one", file, {"#1#*5\r\n"}, 6302, 1},
@@ -610,6 +625,18 @@ TEST(FreeFormReader, StatementWithoutItemsFinishesALine) {
     EXPECT_EQ(item, 2.0f);
     EXPECT_EQ(fake::runProgram(scriptFor(file, {}), [&] { readStatement(none); }), 1);
     EXPECT_EQ(fake::written(StandardStream::error), report(6501));
+    // On the console that line is a typed line of its own.
+    item = untouched;
+    EXPECT_EQ(fake::runProgram(scriptFor(console, {"1\r\n", "2\r\n"}),
+                               [&] {
+                                   readStatement(none);
+                                   console::beginFreeFormRead();
+                                   console::readRealItem(item);
+                                   console::endFreeFormRead();
+                               }),
+              0);
+    EXPECT_EQ(item, 2.0f);
+    EXPECT_EQ(fake::readCalls(), 2);
 }
 
 } // namespace
