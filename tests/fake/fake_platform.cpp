@@ -7,6 +7,8 @@
 #include "record_writer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace fake {
 
@@ -117,6 +119,13 @@ int readBlock(unsigned char* buffer) {
 }
 
 WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+    // No test makes nearly this many: a layer that writes without end is stopped here, before
+    // the record of its calls fills the memory.
+    constexpr std::size_t runawayCalls = 1000000;
+    if (fake::calls.size() == runawayCalls) {
+        std::fputs("fake platform: a write call without end\n", stderr);
+        std::abort();
+    }
     const int index = static_cast<int>(fake::calls.size());
     fake::calls.push_back({stream, std::string(reinterpret_cast<const char*>(bytes), count)});
     fake::readsBeforeWrites.push_back(fake::reads);

@@ -255,6 +255,7 @@ const std::vector<StatementCase> statementCases = {
     {"(' ',I2.3)", {integer(1)}, {}, 6990},
     {"(' ',2147483648X)", {}, {}, 6991},
     {"(' ',99999999999999999999X)", {}, {}, 6991},
+    {"(' ',21474836470X)", {}, {}, 6991},
     {"(' ',I2147483648)", {integer(1)}, {}, 6991},
     {"(' ',I5.2147483648)", {integer(1)}, {}, 6991},
     {"(' ',A2147483648)", {chr("x")}, {}, 6991},
@@ -298,6 +299,7 @@ struct LengthCase {
     std::int32_t length;
     std::string output;
     int error;
+    bool noText = false; // passed as a null pointer
 };
 
 // The text is passed in a buffer of exactly its length (with its NUL for -1 and the other
@@ -310,6 +312,10 @@ TEST(FormattedWrite, TextLengthIsExplicitOrRunsToTheFirstNul) {
         {"(' ab')junk", 7, "ab\r\n", 0},
         {"(' ab')", -2, "", 6981},
         {"(' ab')", 0, "", 6981},
+        {"", -1, "", 6981},
+        {"(' ab')", 5, "", 6981, true},
+        {"", -1, "", 6981, true},
+        {std::string("(\0)", 3), 3, "", 6989},
         // The text ends where the parser looks a byte further.
         {"(' ab'", 6, "", 6988},
         {"(' a''", 6, "", 6988},
@@ -323,7 +329,7 @@ TEST(FormattedWrite, TextLengthIsExplicitOrRunsToTheFirstNul) {
             c.length > 0 ? static_cast<std::size_t>(c.length) : c.text.size() + 1;
         const std::vector<char> bytes(c.text.c_str(), c.text.c_str() + size);
         const int status = fake::runProgram({}, [&] {
-            console::beginFormattedWrite(bytes.data(), c.length);
+            console::beginFormattedWrite(c.noText ? nullptr : bytes.data(), c.length);
             console::endFormattedWrite();
         });
         EXPECT_EQ(fake::written(StandardStream::output), c.output);
@@ -356,6 +362,34 @@ TEST(FormattedWrite, EachStatementStartsAfreshInANewRecord) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"a1 b   2", "\r\nc3", "\r\n"}));
+
+    // A text without value items after one with them.
+    EXPECT_EQ(fake::runProgram({},
+                               [] {
+                                   formattedStatement("(' ',I1)", {integer(1)});
+                                   formattedStatement("(' b')", {integer(2)});
+                               }),
+              1);
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"1", "\r\n"}));
+    EXPECT_EQ(fake::written(StandardStream::error), reportOf(console::fault::integerMismatch));
+}
+
+// Items and ends with no statement begun do nothing, before the first statement and after one.
+TEST(FormattedWrite, ItemsAndEndsOutsideAStatementDoNothing) {
+    const std::string bytes(20000, 'c');
+    const int status = fake::runProgram({}, [&] {
+        console::writeCharacterItem(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        console::writeIntegerItem(1);
+        console::endFormattedWrite();
+        formattedStatement("(' a',I1)", {integer(2)});
+        console::endFormattedWrite();
+        console::writeCharacterItem(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        console::writeLogicalItem(1);
+        console::endFormattedWrite();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"a2", "\r\n"}));
+    EXPECT_EQ(fake::written(StandardStream::error), "");
 }
 
 // Width and minimum digits may run to 2147483647: the field is put in pieces, never built.
