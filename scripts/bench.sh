@@ -9,27 +9,29 @@
 # on 10 MB and 100 MB of redirected empty lines followed by a value against a C loop reading
 # 132-byte blocks; then the Windows .exe files under Wine against static C .exe files making
 # the same WriteFile and ReadFile calls, where the cross compiler and Wine are installed
-# (BENCH_WINDOWS_TOOLCHAINS: the toolchain files to build them with). Last, the goals.
+# (BENCH_WINDOWS_TARGETS: x86_64, x86 or both, default x86_64). Last, the goals.
+# The builds are the presets "bench" (build/bench) and "bench-windows-<target>" of
+# CMakePresets.json. A failed build shows its output and the step that failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/quiet-step.sh
 runs="${BENCH_RUNS:-3000}"
 reader_runs="${BENCH_READER_RUNS:-11}"
 wine_runs="${BENCH_WINE_RUNS:-200}"
-windows_toolchains="${BENCH_WINDOWS_TOOLCHAINS:-cmake/mingw-w64.cmake}"
+windows_targets="${BENCH_WINDOWS_TARGETS:-x86_64}"
 bash scripts/install-deps.sh >&2
 command -v gdb >/dev/null || { apt-get update -q && apt-get install -y -q gdb; } >&2
 
 dir=build/bench
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-  -DCONSOLE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$dir" --target ocena truthtab >/dev/null
+quiet_step "configuring $dir" cmake --preset bench
+quiet_step "building the programs in $dir" cmake --build --preset bench
 # BENCH_PROGRAMS=<build dir> measures the programs of another build (a change under trial).
 programs="${BENCH_PROGRAMS:-$dir}"
 ocena="$programs/ocena/ocena"
 truthtab="$programs/truthtab/truthtab"
-gcc -O2 -Wall -o "$dir/runner" bench/runner.c
+quiet_step "building the runner" gcc -O2 -Wall -o "$dir/runner" bench/runner.c
 for floor in floor_truthtab floor_ocena floor_read; do
-  gcc -O2 -Wall -static -o "$dir/$floor" "bench/$floor.c"
+  quiet_step "building the C floor $floor" gcc -O2 -Wall -static -o "$dir/$floor" "bench/$floor.c"
 done
 
 data="$dir/data"
@@ -122,6 +124,10 @@ for row in "truthtab $truthtab $dir/floor_truthtab /dev/null" \
   read -r floor_total floor_writes <<<"$(count_calls "$floor" "$input")"
   echo "$name: $total calls ($writes writes), C floor $floor_total calls ($floor_writes writes)," \
     "difference $((total - floor_total))"
+  goal "Linux x86-64, $name at most 4 system calls more than the C floor: $((total - floor_total))" \
+    "$( ((total - floor_total <= 4)) && echo met || echo "NOT met")"
+  goal "Linux x86-64, $name one write per record, as many writes as the C floor: $writes against" \
+    "$floor_writes $([[ $writes == "$floor_writes" ]] && echo met || echo "NOT met")"
 done
 echo "-- the calls truthtab makes beyond its C floor"
 strace -f -qq -o "$dir/strace.layer" "$truthtab" </dev/null >/dev/null
@@ -192,37 +198,46 @@ large="$data/empty_lines_100MB"
 "$dir/runner" "$reader_runs" 1 /dev/null ocena-10MB="$ocena@$small" \
   C-132-byte-reads-10MB="$dir/floor_read@$small" ocena-100MB="$ocena@$large" \
   C-132-byte-reads-100MB="$dir/floor_read@$large" | tee "$dir/reader.out"
-awk '$1 ~ /MB$/ { median[$1] = $2 }
-     END {
-       printf "reader against its floor: %.3f at 10 MB, %.3f at 100 MB\n",
-         median["ocena-10MB"] / median["C-132-byte-reads-10MB"],
-         median["ocena-100MB"] / median["C-132-byte-reads-100MB"]
-       printf "100 MB against 10 MB: ocena %.2fx, C floor %.2fx\n",
-         median["ocena-100MB"] / median["ocena-10MB"],
-         median["C-132-byte-reads-100MB"] / median["C-132-byte-reads-10MB"]
-     }' "$dir/reader.out"
+read -r small_ratio large_ratio growth floor_growth < <(awk '$1 ~ /MB$/ { median[$1] = $2 }
+  END {
+    printf "%.3f %.3f %.2f %.2f\n",
+      median["ocena-10MB"] / median["C-132-byte-reads-10MB"],
+      median["ocena-100MB"] / median["C-132-byte-reads-100MB"],
+      median["ocena-100MB"] / median["ocena-10MB"],
+      median["C-132-byte-reads-100MB"] / median["C-132-byte-reads-10MB"]
+  }' "$dir/reader.out")
+echo "reader against its floor: $small_ratio at 10 MB, $large_ratio at 100 MB"
+echo "100 MB against 10 MB: ocena ${growth}x, C floor ${floor_growth}x"
+# At 10 MB a run takes some 35 ms, which the machine's load moves by tens of per cent: the goal
+# is judged on 100 MB. Linear: growing from 10 MB to 100 MB at most 10 % more than the floor.
+goal "Linux x86-64, ocena's reader on 100 MB within 10 % of its floor: $large_ratio" \
+  "$(verdict "$large_ratio" 1.10)"
+goal "Linux x86-64, ocena's reader linear in the input: 100 MB against 10 MB ${growth}x," \
+  "C floor ${floor_growth}x $(verdict "$(ratio "$growth" "$floor_growth")" 1.10)"
 
 # The Windows programs under Wine, each against a static C .exe making the same WriteFile and
 # ReadFile calls. Under Wine the process is mostly Wine's own: start-up takes tens of
 # milliseconds, and the resident size is Wine's; the text size and the calls and allocations
 # the .exe itself makes are its own.
-windows_figures() { # toolchain-file
-  local toolchain=$1 name wdir compiler triple
-  name=$(basename "$toolchain" .cmake)
-  wdir="build/bench-$name"
+windows_figures() { # target: x86_64 or x86
+  local preset="bench-windows-$1" name wdir compiler triple
+  case "$1" in
+  x86_64) name="Windows x86-64" wdir=build/bench-mingw-w64 ;;
+  x86) name="Windows x86" wdir=build/bench-mingw-w64-i686 ;;
+  esac
   echo
-  echo "== Windows, built with $toolchain, under $(wine --version)"
-  if ! cmake -S . -B "$wdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCONSOLE_BUILD_TESTS=OFF >"$wdir.configure.log" 2>&1; then
+  echo "== $name, preset $preset, under $(wine --version)"
+  if ! cmake --preset "$preset" >"$wdir.configure.log" 2>&1; then
     echo "skipped: the build does not configure (its cross compiler missing?), see $wdir.configure.log"
     return
   fi
-  cmake --build "$wdir" --target ocena truthtab >/dev/null
+  quiet_step "building the programs in $wdir" cmake --build --preset "$preset"
   compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
     "$wdir"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -1)
   triple=$(basename "$compiler" | sed -E 's/-g\+\+(-posix|-win32)?$//')
   for floor in floor_truthtab floor_ocena; do
-    "${compiler%g++*}gcc${compiler##*g++}" -O2 -Wall -static -o "$wdir/$floor.exe" \
+    quiet_step "building the C floor $floor.exe" \
+      "${compiler%g++*}gcc${compiler##*g++}" -O2 -Wall -static -o "$wdir/$floor.exe" \
       "bench/${floor}_win32.c"
   done
   local -A exe=([ocena]="$wdir/ocena/ocena.exe" [truthtab]="$wdir/truthtab/truthtab.exe")
@@ -281,13 +296,11 @@ if command -v wine >/dev/null && command -v wineserver >/dev/null; then
   trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
   wineserver -p </dev/null >/dev/null 2>&1 || true
   wine wineboot -i </dev/null >/dev/null 2>&1
-  for toolchain in $windows_toolchains; do
-    if [[ -f $toolchain ]]; then
-      windows_figures "$toolchain"
-    else
-      echo
-      echo "== Windows with $toolchain skipped: no such toolchain file"
-    fi
+  for target in $windows_targets; do
+    case "$target" in
+    x86_64 | x86) windows_figures "$target" ;;
+    *) echo && echo "== Windows $target skipped: no such target (x86_64 or x86)" ;;
+    esac
   done
 else
   echo

@@ -14,10 +14,10 @@ parallel=()
 [[ "${FUZZ_JOBS:-1}" -gt 1 ]] && parallel=(-fork="$FUZZ_JOBS")
 bash scripts/install-deps.sh
 
+# The "fuzz" preset of CMakePresets.json builds in build/fuzz.
 dir=build/fuzz
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCONSOLE_FUZZ=ON -DCONSOLE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 for target in "${targets[@]}"; do
   corpus="$dir/corpus/$target"

@@ -13,13 +13,12 @@ rm -f out/ocena-truthtab[-_]*
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-package() { # build-dir, extra cmake arguments...
-  local dir="$1"
-  shift
-  quiet_step "configuring $dir" \
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONSOLE_BUILD_TESTS=OFF "$@"
+# A release build: one preset of CMakePresets.json, whose build makes its packages.
+package() { # preset, its build-dir
+  local preset="$1" dir="$2"
+  quiet_step "configuring $dir (preset $preset)" cmake --preset "$preset"
   rm -f "$dir"/ocena-truthtab[-_]*.{tar.gz,zip,deb}
-  quiet_step "building the packages in $dir" cmake --build "$dir" -j "$(nproc)" --target package
+  quiet_step "building the packages in $dir" cmake --build --preset "$preset" -j "$(nproc)"
   local made=("$dir"/ocena-truthtab-*.tar.gz "$dir"/ocena-truthtab-*.zip "$dir"/ocena-truthtab_*.deb)
   local file
   for file in "${made[@]}"; do
@@ -115,21 +114,21 @@ check_deb() { # .deb file
 }
 
 # A cross target whose compiler is missing makes no package, and says so.
-cross_package() { # target, compiler, build-dir, toolchain file
+cross_package() { # target, compiler, preset, its build-dir
   if ! command -v "$2" >/dev/null; then
     echo "no $1 packages: $2 is not installed (bash scripts/install-deps.sh --targets)" >&2
     return
   fi
-  package "$3" -DCMAKE_TOOLCHAIN_FILE="$4"
+  package "$3" "$4"
 }
 
-package build/release
-cross_package "Linux aarch64" aarch64-linux-gnu-g++ build/release-linux-aarch64 \
-  cmake/aarch64-linux-gnu.cmake
-cross_package "Windows x86-64" x86_64-w64-mingw32-g++-posix build/release-windows \
-  cmake/mingw-w64.cmake
-cross_package "Windows x86" i686-w64-mingw32-g++-posix build/release-windows-x86 \
-  cmake/mingw-w64-i686.cmake
+package release build/release
+cross_package "Linux aarch64" aarch64-linux-gnu-g++ release-linux-aarch64 \
+  build/release-linux-aarch64
+cross_package "Windows x86-64" x86_64-w64-mingw32-g++-posix release-windows-x86_64 \
+  build/release-windows
+cross_package "Windows x86" i686-w64-mingw32-g++-posix release-windows-x86 \
+  build/release-windows-x86
 
 for file in out/ocena-truthtab[-_]*; do
   case "$file" in

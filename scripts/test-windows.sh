@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs and tests with mingw-w64 and runs the whole suite under
 # Wine, for 64-bit and 32-bit x86 (or only the targets named). A target whose cross compiler
-# or Wine is missing is skipped, saying so, with status 0.
-#   bash scripts/test-windows.sh [x86_64] [x86]
+# or Wine is missing is skipped, saying so, with status 0. Each target is the preset
+# "windows-<target>" of CMakePresets.json, built in build/test-windows-<target>, with its Wine
+# prefix in build/test-windows-<target>/wineprefix. Arguments after -- go to ctest, to run
+# some of the tests only, e.g. `bash scripts/test-windows.sh x86_64 -- -R e2e_ocena`.
+#   bash scripts/test-windows.sh [x86_64] [x86] [-- ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=("$@")
+targets=()
+while [[ $# -gt 0 && "$1" != -- ]]; do
+  targets+=("$1")
+  shift
+done
+[[ "${1:-}" == -- ]] && shift
+ctest_arguments=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=(x86_64 x86)
 install_hint="bash scripts/install-deps.sh --windows"
 
@@ -45,8 +54,8 @@ trap stop_servers EXIT
 
 for target in "${targets[@]}"; do
   case "$target" in
-  x86_64) triple=x86_64-w64-mingw32 toolchain=cmake/mingw-w64.cmake ;;
-  x86) triple=i686-w64-mingw32 toolchain=cmake/mingw-w64-i686.cmake ;;
+  x86_64) triple=x86_64-w64-mingw32 ;;
+  x86) triple=i686-w64-mingw32 ;;
   *) echo "unknown Windows target: $target (x86_64 or x86)" >&2 && exit 2 ;;
   esac
   missing=""
@@ -59,11 +68,11 @@ for target in "${targets[@]}"; do
     continue
   fi
 
+  preset="windows-$target"
   dir="build/test-windows-$target"
   echo "== cross build for Windows $target"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCONSOLE_E2E_RUNNER=wine >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)"
 
   echo "== every .exe of Windows $target imports only system DLLs"
   mapfile -t executables < <(find "$dir" -name '*.exe' -not -path "$dir/wineprefix/*" \
@@ -75,5 +84,5 @@ for target in "${targets[@]}"; do
   warm_prefix "$PWD/$dir/wineprefix"
 
   echo "== tests of Windows $target under Wine"
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
+  ctest --preset "$preset" -j "$(nproc)" "${ctest_arguments[@]}"
 done

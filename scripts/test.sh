@@ -1,34 +1,47 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: natively with g++ (the floating-point traps) and with
-# clang (the sticky-flag check that stands in where a processor cannot trap), with the
-# sanitizers, the fuzz targets, and the three cross targets: Windows x86-64 and x86 under
-# Wine, Linux aarch64 under qemu. A cross target whose tools are missing is skipped, saying
-# so (bash scripts/install-deps.sh --targets installs them). Formatting is checked last.
+# Builds everything and runs every test, the quick checks first so that a slip fails in
+# seconds: formatting, then the g++ build with its unit tests, then the rest of the g++ tests
+# (the real programs end to end, the injected faults). Then clang (the sticky-flag check that
+# stands in where a processor cannot trap), the sanitizers, and side by side the fuzz targets
+# and the three cross targets: Windows x86-64 and x86 under Wine, Linux aarch64 under qemu. A
+# cross target whose tools are missing is skipped, saying so (bash scripts/install-deps.sh
+# --targets installs them). Each build is a preset of CMakePresets.json.
+# FUZZ_SECONDS sets the fuzzing time of each target: 10 s by default, 50 s in CI (.ci/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-native() { # build-dir, compiler, extra cmake arguments...
-  local dir="$1" compiler="$2"
-  shift 2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler" \
-    "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+export FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
+# Each stage's heading says when it began, counted from the start.
+stage() {
+  printf '== %s (at %d:%02d)\n' "$*" $((SECONDS / 60)) $((SECONDS % 60))
 }
 
-echo "== build and test with g++"
-native build/test-g++ g++ -DCONSOLE_FLOATING_POINT_FLAG_CHECK=OFF
-echo "== build and test with clang++, floating-point exceptions found by the sticky-flag check"
-native build/test-clang++ clang++ -DCONSOLE_FLOATING_POINT_FLAG_CHECK=ON
+stage "formatting"
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 -n 16 -P "$jobs" clang-format --dry-run --Werror; then
+  echo "formatting: the files above differ from .clang-format (clang-format -i FILE mends one)" >&2
+  exit 1
+fi
 
-echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-dir="build/test-sanitizers"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCONSOLE_SANITIZE=ON >/dev/null
-cmake --build "$dir" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+build() { # preset
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+stage "build with g++, then its unit tests"
+build gcc
+ctest --preset unit -j "$jobs"
+stage "the other tests of the g++ build: the real programs, the injected faults"
+ctest --preset gcc -LE unit -j "$jobs"
+
+stage "build and test with clang++, floating-point exceptions found by the sticky-flag check"
+build clang
+ctest --preset clang -j "$jobs"
+
+stage "build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+build sanitizers
+ctest --preset sanitizers -j "$jobs"
 
 # Fuzzing keeps one core busy for minutes, and the emulated tests wait on Wine and qemu
 # more than they compute: these three run side by side, each into its own log.
@@ -41,16 +54,21 @@ declare -A commands=(
   [aarch64]="bash scripts/test-aarch64.sh"
 )
 declare -A pids
-echo "== side by side: fuzzing (${FUZZ_SECONDS:-60} s per target), Windows x86-64 and x86 under Wine, Linux aarch64 under qemu"
+stage "side by side: fuzzing (${FUZZ_SECONDS} s per target), Windows x86-64 and x86 under Wine, Linux aarch64 under qemu"
 for lane in "${lanes[@]}"; do
-  ${commands[$lane]} </dev/null >"$logs/$lane.log" 2>&1 &
+  (
+    status=0
+    ${commands[$lane]} </dev/null >"$logs/$lane.log" 2>&1 || status=$?
+    printf '%d:%02d\n' $((SECONDS / 60)) $((SECONDS % 60)) >"$logs/$lane.ended"
+    exit "$status"
+  ) &
   pids[$lane]=$!
 done
 failed=()
 for lane in "${lanes[@]}"; do
   status=0
   wait "${pids[$lane]}" || status=$?
-  echo "== $lane (${commands[$lane]}), log in $logs/$lane.log"
+  echo "== $lane (${commands[$lane]}, ended at $(cat "$logs/$lane.ended")), log in $logs/$lane.log"
   if [[ $status -ne 0 ]]; then
     cat "$logs/$lane.log"
     failed+=("$lane")
@@ -63,9 +81,6 @@ if [[ ${#failed[@]} -ne 0 ]]; then
   exit 1
 fi
 
-echo "== formatting"
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
-
 skipped=$(cat "$logs/windows.log" "$logs/aarch64.log" | grep -E '^== .* SKIPPED' || true)
 if ! python3 tests/fault/syscall_faults.py; then
   skipped+="${skipped:+$'\n'}== the fault-injection tests did NOT run (see the line above)"
@@ -76,3 +91,4 @@ if [[ -n "$skipped" ]]; then
 else
   echo "all tests passed on all four targets: Linux x86-64 and aarch64, Windows x86-64 and x86"
 fi
+echo "(the test command took $((SECONDS / 60)) min $((SECONDS % 60)) s)"

@@ -1,13 +1,12 @@
 #include "format_text.h"
 
-#include "record_writer.h"
 #include "run_time_error.h"
 
 namespace console {
 
 namespace {
 
-FormatText parsedText;
+constinit FormatText parsedText;
 
 constexpr std::int64_t largestNumber = 2147483647;
 
@@ -225,6 +224,50 @@ const FormatText& parseFormatText(const char* text, std::int32_t length) {
     return parsedText;
 }
 
+bool nextLiteralPiece(const FormatItem& literal, std::int32_t& at, LiteralPiece& piece) {
+    if (at > literal.textLength) {
+        return false;
+    }
+    const std::int32_t start = at;
+    for (; at < literal.textLength; ++at) {
+        if (literal.text[at] == literal.delimiter) {
+            piece = {literal.text + start, at + 1 - start};
+            at += 2; // past the doubled delimiter's second
+            return true;
+        }
+    }
+    piece = {literal.text + start, literal.textLength - start};
+    ++at; // past the end: every piece given
+    return true;
+}
+
+namespace {
+
+// Met again, the end item starts the whole text over in a new record.
+constexpr FormatItem newRecord{FormatItemKind::recordBreak, 1};
+
+FormatStep::Kind stepKind(FormatItemKind kind) {
+    switch (kind) {
+    case FormatItemKind::literal:
+        return FormatStep::Kind::literal;
+    case FormatItemKind::skip:
+        return FormatStep::Kind::skip;
+    case FormatItemKind::recordBreak:
+        return FormatStep::Kind::recordBreak;
+    case FormatItemKind::fault:
+        return FormatStep::Kind::fault;
+    case FormatItemKind::end:
+        return FormatStep::Kind::end;
+    case FormatItemKind::aEdit:
+    case FormatItemKind::iEdit:
+    case FormatItemKind::lEdit:
+        break;
+    }
+    return FormatStep::Kind::value;
+}
+
+} // namespace
+
 void FormatWalk::start(const FormatText& text) {
     text_ = &text;
     position_ = 0;
@@ -232,79 +275,33 @@ void FormatWalk::start(const FormatText& text) {
     repetitionsLeft_ = 0;
 }
 
-// Literals, skips, record breaks and faults: what the walk does on its way to a value item.
-void FormatWalk::perform(const FormatItem& item) {
-    switch (item.kind) {
-    case FormatItemKind::literal: {
-        // Each doubled delimiter ends a piece with one delimiter; the last piece is put
-        // even when empty, so pending blanks reach the record.
-        std::int32_t start = 0;
-        for (std::int32_t at = 0; at < item.textLength; ++at) {
-            if (item.text[at] == item.delimiter) {
-                recordWriter.putText(item.text + start, at + 1 - start);
-                ++at; // its second delimiter
-                start = at + 1;
-            }
-        }
-        recordWriter.putText(item.text + start, item.textLength - start);
-        break;
-    }
-    case FormatItemKind::skip:
-        recordWriter.addPendingBlanks(item.count);
-        break;
-    case FormatItemKind::recordBreak: {
-        const std::int32_t ends = item.count > 1 ? item.count : 1;
-        for (std::int32_t ended = 0; ended < ends; ++ended) {
-            recordWriter.endRecord();
-        }
-        break;
-    }
-    case FormatItemKind::fault:
-        raiseRunTimeError(item.faultNumber, StatementKind::write);
-    default: // value items and the end item are the caller's
-        break;
-    }
-}
-
-const FormatItem* FormatWalk::nextValueItem() {
+FormatStep FormatWalk::next(bool valueWanted) {
     if (repetitionsLeft_ > 0) {
+        // The value item in use serves the next value, or the statement ends on it.
+        if (!valueWanted) {
+            return {FormatStep::Kind::end, inUse_};
+        }
         --repetitionsLeft_;
-        return inUse_;
+        return {FormatStep::Kind::value, inUse_};
     }
-    for (;;) {
-        const FormatItem& item = text_->items[position_];
-        if (isValueItem(item)) {
-            ++position_;
-            inUse_ = &item;
-            repetitionsLeft_ = item.count > 1 ? item.count - 1 : 0;
-            return inUse_;
-        }
-        if (item.kind == FormatItemKind::end) {
-            if (!text_->hasValueItem) {
-                return nullptr;
-            }
-            // The whole text again, in a new record.
-            recordWriter.endRecord();
-            position_ = 0;
-            continue;
-        }
-        perform(item);
-        ++position_;
+    const FormatItem& item = text_->items[position_];
+    const FormatStep::Kind kind = stepKind(item.kind);
+    if (!valueWanted && (kind == FormatStep::Kind::value || kind == FormatStep::Kind::end)) {
+        return {FormatStep::Kind::end, &item};
     }
-}
-
-void FormatWalk::finish() {
-    if (repetitionsLeft_ == 0) {
-        for (;;) {
-            const FormatItem& item = text_->items[position_];
-            if (isValueItem(item) || item.kind == FormatItemKind::end) {
-                break;
-            }
-            perform(item);
-            ++position_;
+    if (kind == FormatStep::Kind::end) {
+        if (!text_->hasValueItem) {
+            return {FormatStep::Kind::value, nullptr};
         }
+        position_ = 0;
+        return {FormatStep::Kind::recordBreak, &newRecord};
     }
-    recordWriter.endRecord();
+    ++position_;
+    if (kind == FormatStep::Kind::value) {
+        inUse_ = &item;
+        repetitionsLeft_ = item.count > 1 ? item.count - 1 : 0;
+    }
+    return {kind, &item};
 }
 
 } // namespace console

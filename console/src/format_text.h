@@ -36,11 +36,12 @@ struct FormatItem {
 // Items a format text may need; the two programs' texts need 7 and 25.
 constexpr int formatItemCapacity = 256;
 
-// The list ends with an end item or a fault item.
+// The list ends with an end item or a fault item. The counts come first, on the page of the
+// first items, which every text uses.
 struct FormatText {
-    FormatItem items[formatItemCapacity];
     int itemCount = 0;
     bool hasValueItem = false; // the list holds an A, I or L item
+    FormatItem items[formatItemCapacity];
 };
 
 constexpr bool isValueItem(const FormatItem& item) {
@@ -53,23 +54,40 @@ constexpr bool isValueItem(const FormatItem& item) {
 // 6700, with no statement, when the text needs more than formatItemCapacity items.
 const FormatText& parseFormatText(const char* text, std::int32_t length);
 
-// The position of one statement in its FormatText. Literals, skips and record breaks reach
-// the record writer as the walk passes them; a fault item raises its error for the write.
+// A piece of a literal's text as it goes into the record.
+struct LiteralPiece {
+    const char* text;
+    std::int32_t length;
+};
+
+// The pieces of a literal's text, one a call with at starting from 0: each doubled delimiter
+// ends a piece, which keeps one of the two; the last piece runs to the end of the text and is
+// given even when empty, so that the blanks pending before the literal reach the record.
+// False once every piece has been given.
+bool nextLiteralPiece(const FormatItem& literal, std::int32_t& at, LiteralPiece& piece);
+
+// What a formatted write statement comes to next on its way through its FormatText.
+struct FormatStep {
+    enum class Kind : std::uint8_t { literal, skip, recordBreak, value, fault, end };
+    Kind kind;
+    // The item met. For value, the value item to lay the next value out under; nullptr when
+    // the text holds none, and the value then fails by its kind.
+    const FormatItem* item;
+};
+
+// The position of one statement in its FormatText. It writes nothing: the statement carries
+// out each step.
 class FormatWalk {
   public:
     void start(const FormatText& text);
 
-    // Walks to the value item under which the next value is laid out; nullptr when the text
-    // holds no value item, in which case the value fails by its kind.
-    const FormatItem* nextValueItem();
-
-    // After the last value: walks on up to the next value item or the end item, then ends
-    // the statement's last record.
-    void finish();
+    // While a value is wanted: the items on the way to the value item under which that value
+    // is laid out, then a value step; reaching the end item, the text starts over after a
+    // record break. Once no value is wanted: the items up to the next value item or the end
+    // item, then the end step. A value item of count n serves n values in a row.
+    FormatStep next(bool valueWanted);
 
   private:
-    void perform(const FormatItem& item);
-
     const FormatText* text_ = nullptr;
     int position_ = 0;
     const FormatItem* inUse_ = nullptr;

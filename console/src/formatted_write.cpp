@@ -8,7 +8,7 @@
 
 namespace console {
 
-FormattedWrite formattedWrite;
+constinit FormattedWrite formattedWrite;
 
 void FormattedWrite::begin(const char* formatText, std::int32_t length) {
     open_ = true;
@@ -56,30 +56,71 @@ void FormattedWrite::addLogical(std::int32_t value) {
     }
 }
 
-// Every record of the statement is produced here: each value in the order passed, under the
-// value item the walk reaches for it, then the end walk and the last record's end.
+namespace {
+
+void putLiteral(const FormatItem& literal) {
+    LiteralPiece piece{};
+    for (std::int32_t at = 0; nextLiteralPiece(literal, at, piece);) {
+        recordWriter.putText(piece.text, piece.length);
+    }
+}
+
+// A record break of count 0 or 1 ends one record.
+void endRecords(std::int32_t count) {
+    const std::int32_t ends = count > 1 ? count : 1;
+    for (std::int32_t ended = 0; ended < ends; ++ended) {
+        recordWriter.endRecord();
+    }
+}
+
+} // namespace
+
+void FormattedWrite::layOut(const Value& value, const FormatItem* item) const {
+    switch (value.kind) {
+    case ValueKind::character:
+        layOutCharacter(item, characters_ + value.offset, value.length);
+        break;
+    case ValueKind::integer:
+        layOutInteger(item, value.number);
+        break;
+    case ValueKind::logical:
+        layOutLogical(item, value.number);
+        break;
+    }
+}
+
+// Every record of the statement is produced here, in one pass over the walk's steps: each
+// value in the order passed, under the value item the walk reaches for it, then the items
+// after the last value and the last record's end.
 void FormattedWrite::end() {
     if (!open_) {
         return;
     }
     open_ = false;
     walk_.start(*format_);
-    for (int index = 0; index < valueCount_; ++index) {
-        const Value& value = values_[index];
-        const FormatItem* item = walk_.nextValueItem();
-        switch (value.kind) {
-        case ValueKind::character:
-            layOutCharacter(item, characters_ + value.offset, value.length);
+    using Step = FormatStep::Kind;
+    for (int laidOut = 0;;) {
+        const FormatStep step = walk_.next(laidOut < valueCount_);
+        switch (step.kind) {
+        case Step::literal:
+            putLiteral(*step.item);
             break;
-        case ValueKind::integer:
-            layOutInteger(item, value.number);
+        case Step::skip:
+            recordWriter.addPendingBlanks(step.item->count);
             break;
-        case ValueKind::logical:
-            layOutLogical(item, value.number);
+        case Step::recordBreak:
+            endRecords(step.item->count);
             break;
+        case Step::value:
+            layOut(values_[laidOut++], step.item);
+            break;
+        case Step::fault:
+            raiseRunTimeError(step.item->faultNumber, StatementKind::write);
+        case Step::end:
+            recordWriter.endRecord();
+            return;
         }
     }
-    walk_.finish();
 }
 
 } // namespace console

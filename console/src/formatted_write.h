@@ -31,14 +31,16 @@ class FormattedWrite {
     };
 
     Value& addValue(ValueKind kind);
+    void layOut(const Value& value, const FormatItem* item) const;
 
+    // The small fields first: a statement then writes few pages of the record.
     bool open_ = false;
     const FormatText* format_ = nullptr;
     FormatWalk walk_;
-    Value values_[writeValueCapacity] = {};
     int valueCount_ = 0;
-    char characters_[writeCharacterCapacity] = {};
     std::int32_t charactersUsed_ = 0;
+    Value values_[writeValueCapacity] = {};
+    char characters_[writeCharacterCapacity] = {};
 };
 
 // The statement in progress; there is at most one at a time.

@@ -10,7 +10,7 @@
 
 namespace console {
 
-FreeFormReader freeFormReader;
+constinit FreeFormReader freeFormReader;
 
 namespace {
 
@@ -78,8 +78,7 @@ void FreeFormReader::reset(bool consoleInput) {
 }
 
 void FreeFormReader::beginFreeFormRead() {
-    recordWriter.beginRead();
-    if (recordWriter.sharedWithInput() && recordWriter.lineOpen()) {
+    if (recordWriter.beginRead()) {
         // After a write on the shared console there is no unread input.
         lastIndex_ = -1;
         readPosition_ = 0;
@@ -112,7 +111,8 @@ void FreeFormReader::readNextBlock() {
 }
 
 // A console read gives one typed line: a block is a line. A failed read, the end of input, an
-// over-long line and a line ending in Ctrl+Z, CR, LF each end the statement.
+// over-long line and a block whose third-last byte is Ctrl+Z (a line that ends in Ctrl+Z, CR,
+// LF) each end the statement.
 void FreeFormReader::readConsoleBlock() {
     const int count = platform::readBlock(inputBuffer_);
     if (count == platform::readFailed) {

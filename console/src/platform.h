@@ -16,6 +16,10 @@ struct StandardClassification {
 // determined, counts as a character device.
 StandardClassification classifyStandardHandles();
 
+// Start-up: a write to a pipe with no reader, or beyond a file-size limit, is to fail as a
+// write, which the layer ignores or reports, and not end the process by a signal.
+void ignoreWriteSignals();
+
 constexpr int blockCapacity = 132;
 constexpr int readFailed = -1;
 
@@ -24,12 +28,19 @@ constexpr int readFailed = -1;
 int readBlock(unsigned char* buffer);
 
 enum class StandardStream { output, error };
-enum class WriteOutcome { written, diskFull, accessDenied, otherFailure };
 
-// Writes all count bytes, continuing after short writes and interruptions. A write that
-// reports success but moves no byte is diskFull, unless the handle is a character device
-// and the first byte is 0x1A (otherFailure then).
-WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count);
+// What the system did with the bytes: all written; a write that reported success but moved
+// none of the bytes left (which of them matters is the caller's rule); or a failure by kind.
+enum class WriteOutcome { written, nothingWritten, diskFull, accessDenied, otherFailure };
+
+struct WriteResult {
+    WriteOutcome outcome;
+    std::size_t moved; // bytes written before the outcome: all of them when written
+};
+
+// Writes all count bytes, continuing after short writes and interruptions, up to the first
+// write that moves nothing or fails.
+WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count);
 
 [[noreturn]] void exitProcess(int status);
 

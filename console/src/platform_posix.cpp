@@ -18,12 +18,12 @@ constexpr int inputDescriptor = 0;
 constexpr int outputDescriptor = 1;
 constexpr int errorDescriptor = 2;
 
-bool outputIsCharacterDevice = true;
-bool inputIsCharacterDevice = true;
+// Asked of standard input at start-up, for the terminal query of the first read.
+constinit bool inputIsCharacterDevice = true;
 enum class TerminalInput { unknown, yes, no };
-TerminalInput terminalInput = TerminalInput::unknown;
-bool terminalLineFeedOwed = false;
-TrapHandler trapHandler = nullptr;
+constinit TerminalInput terminalInput = TerminalInput::unknown;
+constinit bool terminalLineFeedOwed = false;
+constinit TrapHandler trapHandler = nullptr;
 
 // A descriptor that is not open counts as a character device, as a missing handle does.
 bool isCharacterDevice(int descriptor) {
@@ -45,18 +45,16 @@ bool wouldBlock(int error) {
 }
 
 // Waits until the descriptor is ready for events, or hung up or in error, which the next
-// call then reports; false when it cannot be waited on.
+// call then reports; false when it cannot be waited on. With no time limit, poll gives a
+// ready descriptor or fails.
 bool awaitReady(int descriptor, short events) {
     pollfd entry{descriptor, events, 0};
-    for (;;) {
-        const int ready = poll(&entry, 1, -1);
-        if (ready > 0) {
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
+    while (poll(&entry, 1, -1) < 0) {
+        if (errno != EINTR) {
             return false;
         }
     }
+    return true;
 }
 
 int readOnce(unsigned char* buffer, int capacity) {
@@ -168,15 +166,22 @@ void onFloatingPointSignal(int, siginfo_t* info, void*) {
 } // namespace
 
 StandardClassification classifyStandardHandles() {
-    // A pipe with no reader, or a file at its size limit, must make a write fail, not end
-    // the process: the failure is then ignored or reported like any other.
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
     const StandardClassification handles{isCharacterDevice(inputDescriptor),
                                          isCharacterDevice(outputDescriptor)};
-    outputIsCharacterDevice = handles.outputIsCharacterDevice;
     inputIsCharacterDevice = handles.inputIsCharacterDevice;
     return handles;
+}
+
+// The write then fails with EPIPE or EFBIG.
+// Blocked rather than ignored: one system call for both, and the effect is the same, since
+// the process never unblocks them. A write to a pipe with no reader then fails with EPIPE,
+// one past a file-size limit with EFBIG, and the signal stays pending until the process ends.
+void ignoreWriteSignals() {
+    sigset_t writeSignals;
+    sigemptyset(&writeSignals);
+    sigaddset(&writeSignals, SIGPIPE);
+    sigaddset(&writeSignals, SIGXFSZ);
+    sigprocmask(SIG_BLOCK, &writeSignals, nullptr);
 }
 
 int readBlock(unsigned char* buffer) {
@@ -190,7 +195,7 @@ int readBlock(unsigned char* buffer) {
                                                : readOnce(buffer, blockCapacity);
 }
 
-WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
     const int descriptor = stream == StandardStream::output ? outputDescriptor : errorDescriptor;
     std::size_t done = 0;
     while (done < count) {
@@ -198,19 +203,17 @@ WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::
         if (written > 0) {
             done += static_cast<std::size_t>(written);
         } else if (written == 0) {
-            const bool controlZ =
-                stream == StandardStream::output && outputIsCharacterDevice && bytes[done] == 0x1A;
-            return controlZ ? WriteOutcome::otherFailure : WriteOutcome::diskFull;
+            return {WriteOutcome::nothingWritten, done};
         } else if (wouldBlock(errno)) {
             // Nothing handed over may be lost to a descriptor that is merely not ready.
             if (!awaitReady(descriptor, POLLOUT)) {
-                return WriteOutcome::otherFailure;
+                return {WriteOutcome::otherFailure, done};
             }
         } else if (errno != EINTR) {
-            return failureKind(descriptor, errno);
+            return {failureKind(descriptor, errno), done};
         }
     }
-    return WriteOutcome::written;
+    return {WriteOutcome::written, done};
 }
 
 void exitProcess(int status) {
@@ -226,7 +229,7 @@ constexpr int trappingExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr bool trapsWanted = CONSOLE_FLOATING_POINT_TRAPS != 0;
 
 // Set when the traps could not be enabled: the layer then takes the sticky flags.
-bool checkingFlags = false;
+constinit bool checkingFlags = false;
 
 } // namespace
 

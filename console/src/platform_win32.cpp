@@ -17,7 +17,7 @@ namespace console::platform {
 
 namespace {
 
-TrapHandler trapHandler = nullptr;
+constinit TrapHandler trapHandler = nullptr;
 
 bool isAbsent(HANDLE handle) {
     return handle == nullptr || handle == INVALID_HANDLE_VALUE;
@@ -159,12 +159,11 @@ bool kindOfException(const EXCEPTION_POINTERS* exception, MathErrorKind& kind) {
 // error report, which ends the process; anything else takes the system's default course.
 LONG CALLBACK onException(EXCEPTION_POINTERS* exception) {
     MathErrorKind kind = MathErrorKind::invalid;
-    if (trapHandler == nullptr || !kindOfException(exception, kind)) {
-        return EXCEPTION_CONTINUE_SEARCH;
+    if (trapHandler != nullptr && kindOfException(exception, kind)) {
+        maskAllTraps();
+        trapHandler(kind); // ends the process
     }
-    maskAllTraps();
-    trapHandler(kind);
-    return EXCEPTION_CONTINUE_SEARCH; // not reached: the handler ends the process
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
 } // namespace
@@ -173,6 +172,9 @@ StandardClassification classifyStandardHandles() {
     return {isCharacterDevice(GetStdHandle(STD_INPUT_HANDLE)),
             isCharacterDevice(GetStdHandle(STD_OUTPUT_HANDLE))};
 }
+
+// A failed WriteFile raises nothing: it only returns.
+void ignoreWriteSignals() {}
 
 int readBlock(unsigned char* buffer) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -198,7 +200,7 @@ int readBlock(unsigned char* buffer) {
     }
 }
 
-WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
     const HANDLE handle =
         GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     std::size_t done = 0;
@@ -207,16 +209,14 @@ WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::
         DWORD written = 0;
         if (!WriteFile(handle, bytes + done, static_cast<DWORD>(piece), &written, nullptr)) {
             const DWORD error = GetLastError();
-            return win32::classifyWriteFailure(error, isKnownFile(handle));
+            return {win32::classifyWriteFailure(error, isKnownFile(handle)), done};
         }
         if (written == 0) {
-            // A Ctrl+Z written to a character device moves nothing and is no failure.
-            const bool controlZ = bytes[done] == 0x1A && isCharacterDevice(handle);
-            return controlZ ? WriteOutcome::otherFailure : WriteOutcome::diskFull;
+            return {WriteOutcome::nothingWritten, done};
         }
         done += written;
     }
-    return WriteOutcome::written;
+    return {WriteOutcome::written, done};
 }
 
 void exitProcess(int status) {

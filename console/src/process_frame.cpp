@@ -8,13 +8,13 @@
 namespace console {
 
 namespace {
-bool layerEnded = false;
+constinit bool layerEnded = false;
 }
 
 void startConsoleLayer() {
+    platform::ignoreWriteSignals();
     const platform::StandardClassification handles = platform::classifyStandardHandles();
-    const bool shared = handles.inputIsCharacterDevice && handles.outputIsCharacterDevice;
-    recordWriter.reset(shared);
+    recordWriter.reset(handles);
     freeFormReader.reset(handles.inputIsCharacterDevice);
     layerEnded = false;
     platform::enableFloatingPointTraps(raiseMathError);

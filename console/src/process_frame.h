@@ -4,8 +4,9 @@
 
 namespace console {
 
-// Classifies the standard handles, sets up the "CON" channels, enables the floating-point
-// traps and puts every record of the layer at its start value.
+// Makes failed writes return instead of ending the process, classifies the standard handles,
+// sets up the "CON" channels, enables the floating-point traps and puts every record of the
+// layer at its start value.
 void startConsoleLayer();
 
 // Ends the line still open on standard output; does its work once per process.

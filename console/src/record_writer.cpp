@@ -7,7 +7,7 @@
 
 namespace console {
 
-RecordWriter recordWriter;
+constinit RecordWriter recordWriter;
 
 namespace {
 
@@ -30,22 +30,35 @@ LineAdvance lineAdvanceFor(unsigned char controlCharacter, bool lineOpen) {
     }
 }
 
-// A record's bytes could not be written: some causes end the program, the rest are ignored
-// and the part counts as written.
-void checkRecordWrite(platform::WriteOutcome outcome) {
-    if (outcome == platform::WriteOutcome::diskFull) {
-        raiseRunTimeError(fault::diskFull, StatementKind::write);
-    }
-    if (outcome == platform::WriteOutcome::accessDenied) {
-        raiseRunTimeError(fault::accessDenied, StatementKind::write);
-    }
-}
+constexpr unsigned char controlZ = 0x1A;
 
 } // namespace
 
-void RecordWriter::reset(bool sharedWithInputConsole) {
+void RecordWriter::reset(const platform::StandardClassification& handles) {
     *this = RecordWriter{};
-    sharedWithInput_ = sharedWithInputConsole;
+    sharedWithInput_ = handles.inputIsCharacterDevice && handles.outputIsCharacterDevice;
+    outputIsCharacterDevice_ = handles.outputIsCharacterDevice;
+}
+
+// A record's bytes could not all be written: some causes end the program, the rest are
+// ignored and the part counts as written. A write that moved nothing is a full disk, but for
+// a Ctrl+Z, which a character device may take without moving it.
+void RecordWriter::checkRecordWrite(const unsigned char* bytes,
+                                    platform::WriteResult result) const {
+    switch (result.outcome) {
+    case platform::WriteOutcome::nothingWritten:
+        if (outputIsCharacterDevice_ && bytes[result.moved] == controlZ) {
+            return;
+        }
+        [[fallthrough]];
+    case platform::WriteOutcome::diskFull:
+        raiseRunTimeError(fault::diskFull, StatementKind::write);
+    case platform::WriteOutcome::accessDenied:
+        raiseRunTimeError(fault::accessDenied, StatementKind::write);
+    case platform::WriteOutcome::written:
+    case platform::WriteOutcome::otherFailure:
+        return;
+    }
 }
 
 void RecordWriter::startWrite(WriteForm form) {
@@ -64,22 +77,25 @@ void RecordWriter::handOverPart() {
     std::size_t count = static_cast<std::size_t>(position_);
     std::size_t advanceLength = 0;
     if (!partlyWritten_) {
+        // The first part holds at least its control character, buffer()[0], which the count
+        // leaves out: an empty record gets a blank from endRecord, and putText hands a part
+        // over only when the buffer is full and more is to come.
         const LineAdvance advance = lineAdvanceFor(buffer()[0], lineOpen_);
         advanceLength = static_cast<std::size_t>(advance.length);
         // The advance overwrites the control character and the spare bytes before it.
         unsigned char* advanceStart = buffer() + 1 - advance.length;
         std::memcpy(advanceStart, advance.bytes, advanceLength);
         start = advanceStart;
-        count = advanceLength + count - 1;
+        count = advanceLength + (count - 1);
         partlyWritten_ = true;
     }
     position_ = 0;
     if (count > 0) {
-        const platform::WriteOutcome outcome =
+        const platform::WriteResult result =
             platform::writeBytes(platform::StandardStream::output, start, count);
         // A failed line advance is ignored; only a write carrying record bytes can fail.
         if (count > advanceLength) {
-            checkRecordWrite(outcome);
+            checkRecordWrite(start, result);
         }
     }
     // The line now shows this record, so program end owes it an advance even if the record
@@ -152,10 +168,12 @@ void RecordWriter::writeLineAdvanceAlone(const char* bytes, int count) {
                          static_cast<std::size_t>(count));
 }
 
-void RecordWriter::beginRead() {
-    if (sharedWithInput_ && lineOpen_) {
-        writeLineAdvanceAlone("\r\n", 2);
+bool RecordWriter::beginRead() {
+    if (!sharedWithInput_ || !lineOpen_) {
+        return false;
     }
+    writeLineAdvanceAlone("\r\n", 2);
+    return true;
 }
 
 void RecordWriter::endInputLine() {

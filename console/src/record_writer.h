@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "platform.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ constexpr int freeFormLineWidth = 79;
 class RecordWriter {
   public:
     // Called once at start-up with the classification of the standard handles.
-    void reset(bool sharedWithInputConsole);
+    void reset(const platform::StandardClassification& handles);
 
     void startWrite(WriteForm form);
     void putText(const char* text, std::int32_t length);
@@ -23,15 +24,14 @@ class RecordWriter {
     void endRecord();
     void putFreeFormText(const char* text, std::int32_t length);
 
-    // The free-form reader's side of a shared console line.
-    void beginRead();
+    // The free-form reader's side of a shared console line. beginRead ends the prompt line
+    // open on a shared console before input is awaited, and then gives true: the read follows
+    // a write there, so no input from before it is left to read.
+    bool beginRead();
     void endInputLine();
 
     // Program end: the line advance still owed to the last line.
     void finishOutput();
-
-    bool lineOpen() const { return lineOpen_; }
-    bool sharedWithInput() const { return sharedWithInput_; }
 
   private:
     // The line advance sits in front of buffer, so a part and its advance leave in one write.
@@ -39,6 +39,7 @@ class RecordWriter {
 
     unsigned char* buffer() { return storage_ + maximumAdvance - 1; }
     void handOverPart();
+    void checkRecordWrite(const unsigned char* bytes, platform::WriteResult result) const;
     void writeLineAdvanceAlone(const char* bytes, int count);
 
     unsigned char storage_[maximumAdvance - 1 + recordCapacity] = {};
@@ -49,6 +50,7 @@ class RecordWriter {
     bool partlyWritten_ = false;
     bool lineOpen_ = false;
     bool sharedWithInput_ = false;
+    bool outputIsCharacterDevice_ = false;
 };
 
 // The one record writer of standard output.

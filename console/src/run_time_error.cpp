@@ -43,7 +43,7 @@ const RunTimeErrorText runTimeErrorTexts[] = {
 };
 const int runTimeErrorTextCount = sizeof runTimeErrorTexts / sizeof runTimeErrorTexts[0];
 
-const MathErrorText mathErrorTexts[] = {
+constexpr MathErrorText mathErrorTexts[] = {
     {platform::MathErrorKind::invalid, 6101, "invalid"},
     {platform::MathErrorKind::denormal, 6102, "denormal"},
     {platform::MathErrorKind::divideByZero, 6103, "divide by zero"},
@@ -79,6 +79,21 @@ void writePiece(const char* text, std::size_t length) {
 
 void writePiece(const char* text) {
     writePiece(text, std::strlen(text));
+}
+
+constexpr char mathHead[] = "floating-point error: ";
+constexpr std::size_t mathHeadLength = sizeof mathHead - 1;
+
+constexpr std::size_t longestMathWord() {
+    std::size_t longest = 0;
+    for (const MathErrorText& entry : mathErrorTexts) {
+        std::size_t length = 0;
+        while (entry.word[length] != '\0') {
+            ++length;
+        }
+        longest = length > longest ? length : longest;
+    }
+    return longest;
 }
 
 // The letter and the number in four digits, as one piece.
@@ -117,20 +132,15 @@ void raiseMathError(platform::MathErrorKind kind) {
         }
     }
     // The description is one piece: the fixed head and the exception's word together.
-    constexpr char head[] = "floating-point error: ";
-    constexpr std::size_t headLength = sizeof head - 1;
-    char description[headLength + 32];
+    char description[mathHeadLength + longestMathWord()];
     const std::size_t wordLength = std::strlen(text->word);
-    const std::size_t length = headLength + (wordLength < sizeof description - headLength
-                                                 ? wordLength
-                                                 : sizeof description - headLength);
-    std::memcpy(description, head, headLength);
-    std::memcpy(description + headLength, text->word, length - headLength);
+    std::memcpy(description, mathHead, mathHeadLength);
+    std::memcpy(description + mathHeadLength, text->word, wordLength);
     writePiece("\r\n");
     writePiece("run-time error ");
     writeNumber('M', text->number);
     writePiece(": MATH\r\n- ");
-    writePiece(description, length);
+    writePiece(description, mathHeadLength + wordLength);
     writePiece("\r\n");
     endProcess(1);
 }

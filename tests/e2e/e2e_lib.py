@@ -60,18 +60,27 @@ class Result:
     status: int  # exit status; minus the signal number when a signal ended the process
 
 
+def report_pieces(number, statement, description, letter="F"):
+    """The pieces of a run-time error report on standard error, each written by a call of its
+    own. statement is "read" or "write" (on the unit CON), "math" for a floating-point
+    exception, or None for a fault outside any statement."""
+    pieces = [CRLF, b"run-time error ", letter.encode() + b"%04d" % number]
+    if statement == "math":
+        pieces.append(b": MATH\r\n- ")
+    elif statement is None:
+        pieces.append(b"\r\n- ")
+    else:
+        pieces += [b": READ(" if statement == "read" else b": WRITE(", b"CON", b")\r\n- "]
+    return pieces + [description.encode(), CRLF]
+
+
 def report(number, statement, description, letter="F"):
     """The bytes of a run-time error report on standard error."""
-    head = b"\r\nrun-time error " + letter.encode() + b"%04d" % number
-    if statement is None:
-        return head + b"\r\n- " + description.encode() + CRLF
-    kind = b": READ(" if statement == "read" else b": WRITE("
-    return head + kind + b"CON)\r\n- " + description.encode() + CRLF
+    return b"".join(report_pieces(number, statement, description, letter))
 
 
 def math_report(number, word):
-    return (b"\r\nrun-time error M%04d: MATH\r\n- floating-point error: " % number
-            + word.encode() + CRLF)
+    return report(number, "math", "floating-point error: " + word, letter="M")
 
 
 def _exact_terminal(fd):
@@ -222,6 +231,10 @@ def _late_pipe(room):
     return read_end, write_end, filler
 
 
+def _create(path):
+    return os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+
+
 def _write_all(fd, data):
     while data:
         data = data[os.write(fd, data):]
@@ -229,104 +242,134 @@ def _write_all(fd, data):
 
 def _run(argv, stdin, stdout, stderr, options):
     with tempfile.TemporaryDirectory() as scratch:
-        opened = []
+        devices = _Devices(scratch, stdin, stdout, stderr, options)
+        process, started = devices.start(argv, options)
+        collected, status, terminal_open = _run_to_end(process, started, devices, options)
+        return devices.collect(collected, status, terminal_open)
 
-        def keep(fd):
-            opened.append(fd)
-            return fd
 
+class _Devices:
+    """The program's standard streams for one run: set up before the start, then the test's
+    ends of them while it runs, and what they hold at its end."""
+
+    def __init__(self, scratch, stdin, stdout, stderr, options):
+        self.scratch = scratch
+        self.opened = []  # descriptors that only the program keeps once it has started
+        self.fillers = {}  # reader fd: the filler the test put in front of the program's bytes
+        self.room = options.room
         nonblocking_terminal = "nonblocking-pty" in (stdin, stdout)
         stdin, stdout = ("pty" if kind == "nonblocking-pty" else kind for kind in (stdin, stdout))
-        terminal = Terminal(nonblocking_terminal) if "pty" in (stdin, stdout) else None
-        if terminal:
-            opened.append(terminal.slave)
-        our_socket, their_socket = None, None
+        self.stdin, self.stdout, self.stderr = stdin, stdout, stderr
+        self.terminal = Terminal(nonblocking_terminal) if "pty" in (stdin, stdout) else None
+        if self.terminal:
+            self.opened.append(self.terminal.slave)
+        self.our_socket, self.their_socket = None, None
         if "socket" in (stdin, stdout):
             ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
-            our_socket = ours.detach()
-            their_socket = keep(theirs.detach())
+            self.our_socket = ours.detach()
+            self.their_socket = self._keep(theirs.detach())
+        self.in_fd, self.feeder = self._set_up_input(options.input)
+        self.out_fd, self.out_path, self.out_reader = self._set_up_output()
+        self.err_fd, self.err_path, self.err_reader = self._set_up_error()
 
-        in_fd, feeder = None, None
-        input_data = options.input
+    def _keep(self, fd):
+        self.opened.append(fd)
+        return fd
+
+    def _late_pipe(self):
+        read_end, write_end, filler = _late_pipe(self.room)
+        self.fillers[read_end] = filler
+        return read_end, self._keep(write_end)
+
+    def _set_up_input(self, input_data):
+        """Standard input's descriptor and, for a pipe, a fifo or a socket, the end the test
+        feeds."""
+        stdin, keep = self.stdin, self._keep
         if stdin == "file":
-            path = os.path.join(scratch, "stdin")
+            path = os.path.join(self.scratch, "stdin")
             with open(path, "wb") as handle:
                 handle.write(b"".join(input_data) if isinstance(input_data, list) else input_data)
-            in_fd = keep(os.open(path, os.O_RDONLY))
-        elif stdin in ("pipe", "nonblocking-pipe"):
+            return keep(os.open(path, os.O_RDONLY)), None
+        if stdin in ("pipe", "nonblocking-pipe"):
             read_end, feeder = os.pipe()
             in_fd = keep(read_end)
             if stdin == "nonblocking-pipe":
                 os.set_blocking(in_fd, False)
-        elif stdin == "fifo":
-            path = os.path.join(scratch, "fifo")
+            return in_fd, feeder
+        if stdin == "fifo":
+            path = os.path.join(self.scratch, "fifo")
             os.mkfifo(path, 0o600)
             in_fd = keep(os.open(path, os.O_RDONLY | os.O_NONBLOCK))
             feeder = os.open(path, os.O_WRONLY)
             os.set_blocking(in_fd, True)
-        elif stdin == "socket":
-            in_fd, feeder = their_socket, our_socket
-        elif stdin == "pty":
-            in_fd = terminal.slave
-        elif stdin == "null":
-            in_fd = keep(os.open(os.devnull, os.O_RDONLY))
-        elif stdin == "directory":
-            in_fd = keep(os.open(scratch, os.O_RDONLY))
-        elif stdin == "writeonly":
-            path = os.path.join(scratch, "writeonly")
-            in_fd = keep(os.open(path, os.O_WRONLY | os.O_CREAT, 0o600))
-        elif stdin != "closed":
+            return in_fd, feeder
+        if stdin == "socket":
+            return self.their_socket, self.our_socket
+        if stdin == "pty":
+            return self.terminal.slave, None
+        if stdin == "null":
+            return keep(os.open(os.devnull, os.O_RDONLY)), None
+        if stdin == "directory":
+            return keep(os.open(self.scratch, os.O_RDONLY)), None
+        if stdin == "writeonly":
+            path = os.path.join(self.scratch, "writeonly")
+            return keep(_create(path)), None
+        if stdin != "closed":
             raise ValueError(stdin)
+        return None, None
 
-        fillers = {}  # reader fd: the filler the test put in front of the program's bytes
-
-        def late_pipe():
-            read_end, write_end, filler = _late_pipe(options.room)
-            fillers[read_end] = filler
-            return read_end, keep(write_end)
-
-        out_fd, out_path, out_reader = None, None, None
+    def _set_up_output(self):
+        """Standard output's descriptor, the file it writes, the end the test reads."""
+        stdout, keep = self.stdout, self._keep
         if stdout == "file":
-            out_path = os.path.join(scratch, "stdout")
-            out_fd = keep(os.open(out_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600))
-        elif stdout == "pipe":
+            out_path = os.path.join(self.scratch, "stdout")
+            return keep(_create(out_path)), out_path, None
+        if stdout == "pipe":
             out_reader, write_end = os.pipe()
-            out_fd = keep(write_end)
-        elif stdout == "nonblocking-pipe":
-            out_reader, out_fd = late_pipe()
-        elif stdout == "socket":
-            out_fd, out_reader = their_socket, our_socket
-        elif stdout == "pty":
-            out_fd = terminal.slave
-        elif stdout == "null":
-            out_fd = keep(os.open(os.devnull, os.O_WRONLY))
-        elif stdout == "full":
-            out_fd = keep(os.open("/dev/full", os.O_WRONLY))
-        elif stdout == "broken":
+            return keep(write_end), None, out_reader
+        if stdout == "nonblocking-pipe":
+            out_reader, out_fd = self._late_pipe()
+            return out_fd, None, out_reader
+        if stdout == "socket":
+            return self.their_socket, None, self.our_socket
+        if stdout == "pty":
+            return self.terminal.slave, None, None
+        if stdout == "null":
+            return keep(os.open(os.devnull, os.O_WRONLY)), None, None
+        if stdout == "full":
+            return keep(os.open("/dev/full", os.O_WRONLY)), None, None
+        if stdout == "broken":
             read_end, write_end = os.pipe()
             os.close(read_end)
-            out_fd = keep(write_end)
-        elif stdout == "readonly":
-            path = os.path.join(scratch, "readonly")
+            return keep(write_end), None, None
+        if stdout == "readonly":
+            path = os.path.join(self.scratch, "readonly")
             with open(path, "wb"):
                 pass
-            out_fd = keep(os.open(path, os.O_RDONLY))
-        elif stdout != "closed":
+            return keep(os.open(path, os.O_RDONLY)), None, None
+        if stdout != "closed":
             raise ValueError(stdout)
+        return None, None, None
 
-        err_fd, err_path, err_reader = None, None, None
+    def _set_up_error(self):
+        """Standard error's descriptor, the file it writes, the end the test reads."""
+        stderr, keep = self.stderr, self._keep
         if stderr == "pipe":
             err_reader, write_end = os.pipe()
-            err_fd = keep(write_end)
-        elif stderr == "nonblocking-pipe":
-            err_reader, err_fd = late_pipe()
-        elif stderr == "file":
-            err_path = os.path.join(scratch, "stderr")
-            err_fd = keep(os.open(err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600))
-        elif stderr != "closed":
+            return keep(write_end), None, err_reader
+        if stderr == "nonblocking-pipe":
+            err_reader, err_fd = self._late_pipe()
+            return err_fd, None, err_reader
+        if stderr == "file":
+            err_path = os.path.join(self.scratch, "stderr")
+            return keep(_create(err_path)), err_path, None
+        if stderr != "closed":
             raise ValueError(stderr)
+        return None, None, None
 
-        wanted = (in_fd, out_fd, err_fd)
+    def start(self, argv, options):
+        """Starts the program on the devices; gives the process and when it started."""
+        wanted = (self.in_fd, self.out_fd, self.err_fd)
 
         def arrange_descriptors():
             # Move the chosen descriptors to 0, 1 and 2 and close the ones meant to be closed.
@@ -348,93 +391,108 @@ def _run(argv, stdin, stdout, stderr, options):
         process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, preexec_fn=arrange_descriptors,
                                    start_new_session=True, close_fds=False)
-        for fd in opened:
+        for fd in self.opened:
             os.close(fd)
-        started = time.monotonic()
-        if options.during:
-            options.during(process)
+        return process, time.monotonic()
 
-        feeding = None
-        if feeder is not None:
-            feeding = threading.Thread(target=_feed, daemon=True,
-                                       args=(feeder, input_data, options.pause,
-                                             feeder == our_socket))
-            feeding.start()
+    def readers(self):
+        return [fd for fd in (self.out_reader, self.err_reader) if fd is not None]
 
-        if terminal:
-            if options.typed is not None:
-                for expected, data in options.typed:
-                    if expected:
-                        terminal.wait_for(expected)
-                    terminal.send(data)
-            elif stdin == "pty" and input_data:
-                terminal.send(input_data)
-
-        readers = [fd for fd in (out_reader, err_reader) if fd is not None]
-        collected = {fd: bytearray() for fd in readers}
-        open_readers = set(readers)
-        terminal_open = terminal is not None
-        deadline = time.monotonic() + options.timeout
-        while open_readers or (terminal_open and process.poll() is None):
-            if time.monotonic() > deadline:
-                process.kill()
-                process.wait()
-                raise AssertionError("program did not end within %.0f s" % options.timeout)
-            # A late reader leaves its pipe full until drain_after has passed.
-            draining = time.monotonic() - started >= options.drain_after
-            watched = [fd for fd in open_readers if draining or fd not in fillers]
-            watched += [terminal.master] if terminal_open else []
-            ready, _, _ = select.select(watched, [], [], 0.05)
-            for fd in ready:
-                if terminal_open and fd == terminal.master:
-                    terminal_open = terminal.pump(0)
-                    continue
-                if fd in fillers:
-                    # A slow reader: a little at a time.
-                    data = os.read(fd, SLOW_READ)
-                    time.sleep(0.005)
-                else:
-                    data = os.read(fd, 65536)
-                if data:
-                    collected[fd] += data
-                else:
-                    open_readers.discard(fd)
-        status = process.wait(timeout=max(0.1, deadline - time.monotonic()))
-        if feeding:
-            feeding.join(timeout=max(0.1, deadline - time.monotonic()))
-        for fd in readers:
-            if fd != our_socket:
+    def collect(self, collected, status, terminal_open):
+        """Closes the test's ends and gives what the program wrote, with its status."""
+        terminal = self.terminal
+        for fd in self.readers():
+            if fd != self.our_socket:
                 os.close(fd)
-        if our_socket is not None:
-            os.close(our_socket)  # a pipe's or a fifo's writing end is closed by the feeder
+        if self.our_socket is not None:
+            os.close(self.our_socket)  # a pipe's or a fifo's writing end is closed by the feeder
         if terminal:
             while terminal_open and terminal.pump(0.05):
                 pass
             if terminal.master is not None:
                 os.close(terminal.master)
 
-        for fd, filler in fillers.items():
+        for fd, filler in self.fillers.items():
             if not collected[fd].startswith(filler):
                 raise AssertionError("the bytes in front of the program's output were changed")
             del collected[fd][:len(filler)]
 
-        if stdout == "file":
-            with open(out_path, "rb") as handle:
+        if self.stdout == "file":
+            with open(self.out_path, "rb") as handle:
                 out = handle.read()
-        elif out_reader is not None:
-            out = bytes(collected[out_reader])
-        elif stdout == "pty":
+        elif self.out_reader is not None:
+            out = bytes(collected[self.out_reader])
+        elif self.stdout == "pty":
             out = bytes(terminal.output)
         else:
             out = b""
-        if stderr == "file":
-            with open(err_path, "rb") as handle:
+        if self.stderr == "file":
+            with open(self.err_path, "rb") as handle:
                 err = handle.read()
-        elif err_reader is not None:
-            err = bytes(collected[err_reader])
+        elif self.err_reader is not None:
+            err = bytes(collected[self.err_reader])
         else:
             err = b""
         return Result(out, err, status)
+
+
+def _run_to_end(process, started, devices, options):
+    """Feeds and types the input, and reads what the program writes until it has ended; gives
+    the bytes read from each reader, the exit status and whether the terminal is still open."""
+    if options.during:
+        options.during(process)
+
+    terminal = devices.terminal
+    feeding = None
+    if devices.feeder is not None:
+        feeding = threading.Thread(target=_feed, daemon=True,
+                                   args=(devices.feeder, options.input, options.pause,
+                                         devices.feeder == devices.our_socket))
+        feeding.start()
+
+    if terminal:
+        if options.typed is not None:
+            for expected, data in options.typed:
+                if expected:
+                    terminal.wait_for(expected)
+                terminal.send(data)
+        elif devices.stdin == "pty" and options.input:
+            terminal.send(options.input)
+
+    readers = devices.readers()
+    fillers = devices.fillers
+    collected = {fd: bytearray() for fd in readers}
+    open_readers = set(readers)
+    terminal_open = terminal is not None
+    deadline = time.monotonic() + options.timeout
+    while open_readers or (terminal_open and process.poll() is None):
+        if time.monotonic() > deadline:
+            process.kill()
+            process.wait()
+            raise AssertionError("program did not end within %.0f s" % options.timeout)
+        # A late reader leaves its pipe full until drain_after has passed.
+        draining = time.monotonic() - started >= options.drain_after
+        watched = [fd for fd in open_readers if draining or fd not in fillers]
+        watched += [terminal.master] if terminal_open else []
+        ready, _, _ = select.select(watched, [], [], 0.05)
+        for fd in ready:
+            if terminal_open and fd == terminal.master:
+                terminal_open = terminal.pump(0)
+                continue
+            if fd in fillers:
+                # A slow reader: a little at a time.
+                data = os.read(fd, SLOW_READ)
+                time.sleep(0.005)
+            else:
+                data = os.read(fd, 65536)
+            if data:
+                collected[fd] += data
+            else:
+                open_readers.discard(fd)
+    status = process.wait(timeout=max(0.1, deadline - time.monotonic()))
+    if feeding:
+        feeding.join(timeout=max(0.1, deadline - time.monotonic()))
+    return collected, status, terminal_open
 
 
 def _feed(fd, data, pause, is_socket):

@@ -36,7 +36,8 @@ def grade(typed, letter, number):
 
 def read_error(typed, number, description):
     # The report starts with CR LF of its own, below the line the console echoed.
-    return [PROMPT, typed, "", "run-time error F%04d: READ(CON)" % number, "- " + description]
+    lines = e2e_lib.report(number, "read", description).decode().split("\r\n")
+    return [PROMPT, typed] + lines[:-1]
 
 
 class Console:

@@ -19,6 +19,7 @@ std::vector<int> readsBeforeWrites;
 std::size_t nextRead = 0;
 int reads = 0;
 bool traps = false;
+bool signalsIgnored = false;
 console::platform::RaisedExceptions flags{};
 
 // Puts every process-wide record of the layer back to the value it has when a process starts,
@@ -42,6 +43,7 @@ void reset(const Script& script) {
     nextRead = 0;
     reads = 0;
     traps = false;
+    signalsIgnored = false;
     flags = {};
 }
 
@@ -78,6 +80,9 @@ const std::vector<int>& readCallsBeforeWrites() {
 bool trapsEnabled() {
     return traps;
 }
+bool writeSignalsIgnored() {
+    return signalsIgnored;
+}
 
 void raiseExceptionFlags(console::platform::RaisedExceptions raised) {
     flags.invalid |= raised.invalid;
@@ -99,6 +104,10 @@ int runFramed(void (*body)(void*), void* context) {
 
 namespace console::platform {
 
+void ignoreWriteSignals() {
+    fake::signalsIgnored = true;
+}
+
 StandardClassification classifyStandardHandles() {
     return {fake::currentScript.inputIsCharacterDevice,
             fake::currentScript.outputIsCharacterDevice};
@@ -118,7 +127,7 @@ int readBlock(unsigned char* buffer) {
     return static_cast<int>(count);
 }
 
-WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
     // No test makes nearly this many: a layer that writes without end is stopped here, before
     // the record of its calls fills the memory.
     constexpr std::size_t runawayCalls = 1000000;
@@ -129,12 +138,12 @@ WriteOutcome writeBytes(StandardStream stream, const unsigned char* bytes, std::
     const int index = static_cast<int>(fake::calls.size());
     fake::calls.push_back({stream, std::string(reinterpret_cast<const char*>(bytes), count)});
     fake::readsBeforeWrites.push_back(fake::reads);
-    for (const auto& [failingCall, outcome] : fake::currentScript.writeFailures) {
-        if (failingCall == index) {
-            return outcome;
+    for (const fake::WriteFailure& failure : fake::currentScript.writeFailures) {
+        if (failure.call == index) {
+            return {failure.outcome, std::min(failure.moved, count - 1)};
         }
     }
-    return WriteOutcome::written;
+    return {WriteOutcome::written, count};
 }
 
 void exitProcess(int status) {

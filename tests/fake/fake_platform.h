@@ -30,12 +30,20 @@ struct ReadBlock {
     bool failure = false;
 };
 
+// A scripted write outcome for the write call of index call, after moved of its bytes (fewer
+// than the call has) were written.
+struct WriteFailure {
+    int call;
+    WriteOutcome outcome;
+    std::size_t moved = 0;
+};
+
 struct Script {
     bool inputIsCharacterDevice = false;
     bool outputIsCharacterDevice = false;
-    std::vector<ReadBlock> reads;                            // after the last: end of file
-    std::vector<std::pair<int, WriteOutcome>> writeFailures; // by index of the write call
-    bool processorTraps = true; // false: the layer takes the sticky exception flags
+    std::vector<ReadBlock> reads;            // after the last: end of file
+    std::vector<WriteFailure> writeFailures; // by index of the write call
+    bool processorTraps = true;              // false: the layer takes the sticky exception flags
 };
 
 // Installs script and clears what the previous run recorded.
@@ -54,6 +62,9 @@ bool trapsEnabled();
 // The program's arithmetic raising exceptions on a processor that cannot trap: their sticky
 // flags are set until the layer takes them.
 void raiseExceptionFlags(console::platform::RaisedExceptions raised);
+
+// Whether start-up asked for failed writes to return rather than end the process.
+bool writeSignalsIgnored();
 
 // Frames body as a process: console::startConsoleLayer, body, console::endProcess(0); gives
 // the exit status. body runs between start-up and end like a program's main routine.

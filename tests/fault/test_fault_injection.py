@@ -21,7 +21,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2e_lib  # noqa: E402
-from e2e_lib import CRLF, report  # noqa: E402
+from e2e_lib import CRLF, report, report_pieces  # noqa: E402
 
 import syscall_faults  # noqa: E402
 
@@ -41,9 +41,7 @@ IGNORED_WRITE_ERRORS = ("EPIPE", "EIO")
 RETRIED_ERRORS = ("EINTR", "EAGAIN")
 
 # The pieces of a report, each written by a call of its own.
-DISK_FULL_PIECES = [b"\r\n", b"run-time error ", b"F6422", b": WRITE(", b"CON", b")\r\n- ",
-                    b"no space left on device", b"\r\n"]
-assert b"".join(DISK_FULL_PIECES) == DISK_FULL
+DISK_FULL_PIECES = report_pieces(6422, "write", "no space left on device")
 
 CONTROL_D = b"\x04"  # the terminal's end-of-file key
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fake_platform.h"
+#include "report_bytes.h"
 #include "run_time_error.h"
 
 #include <cstdio>
@@ -24,25 +25,6 @@ inline void require(bool condition, const char* what, const std::string& detail 
     if (!condition) {
         fail(what, detail);
     }
-}
-
-// The report of F-fault number for a statement of the given kind, byte for byte.
-inline std::string expectedReport(int number, console::StatementKind statement) {
-    const char digits[] = {'F',
-                           static_cast<char>('0' + number / 1000 % 10),
-                           static_cast<char>('0' + number / 100 % 10),
-                           static_cast<char>('0' + number / 10 % 10),
-                           static_cast<char>('0' + number % 10),
-                           '\0'};
-    const std::string description = console::describeRunTimeError(number);
-    std::string report = std::string("\r\nrun-time error ") + digits;
-    if (statement == console::StatementKind::none) {
-        report += "\r\n- ";
-    } else {
-        report += statement == console::StatementKind::read ? ": READ(CON" : ": WRITE(CON";
-        report += description.empty() ? ")\r\n" : ")\r\n- ";
-    }
-    return report + description + "\r\n";
 }
 
 // The fault number in a report, or -1 when error does not start like one.
@@ -80,24 +62,12 @@ inline void requireCleanEndOrOneReport(int status, std::initializer_list<Allowed
         if (fault.number != number) {
             continue;
         }
-        require(error == expectedReport(number, fault.statement), "malformed run-time error report",
-                error);
-        // The same bytes, cut where the pieces end: CR LF, the head, the letter and number
-        // (checked above), the statement and unit, the description, CR LF.
-        const std::string description = console::describeRunTimeError(number);
-        std::vector<std::string> expected = {"\r\n", "run-time error ", error.substr(17, 5)};
-        if (fault.statement == console::StatementKind::none) {
-            expected.push_back("\r\n- ");
-        } else {
-            expected.push_back(fault.statement == console::StatementKind::read ? ": READ("
-                                                                               : ": WRITE(");
-            expected.push_back("CON");
-            expected.push_back(description.empty() ? ")\r\n" : ")\r\n- ");
-        }
-        if (!description.empty()) {
-            expected.push_back(description);
-        }
-        expected.push_back("\r\n");
+        require(error == reports::faultReport(number, fault.statement),
+                "malformed run-time error report", error);
+        // The same bytes, cut where the pieces end: CR LF, the head, the letter and number,
+        // the statement and unit, the description, CR LF.
+        const std::vector<std::string> expected =
+            reports::faultPieces(number, fault.statement, console::describeRunTimeError(number));
         std::vector<std::string> actual;
         for (const fake::WriteCall& call : fake::writeCalls()) {
             if (call.stream == fake::StandardStream::error) {

@@ -92,29 +92,19 @@ std::vector<Statement> statementsOf(const std::string& text) {
     return statements;
 }
 
-// Adds a number of a format text to the cost: blanks between digits do not end it and only
-// its first 16 digits count, as the parser reads it. A number the parser rejects as too
-// large costs nothing; counting it both ways keeps the bound safe either way.
+// Adds a number of a format text to the cost: blanks between digits do not end it and every
+// digit counts, leading zeros included, as the parser reads it. A number the parser rejects
+// as too large costs nothing.
 void addNumberCost(const std::string& digits, std::uint64_t& cost) {
-    std::uint64_t firstSixteen = 0;
-    std::uint64_t all = 0;
-    std::size_t counted = 0;
+    std::uint64_t value = 0;
     for (char digit : digits) {
         const auto d = static_cast<std::uint64_t>(digit - '0');
-        if (counted++ < 16) {
-            firstSixteen = firstSixteen * 10 + d;
-        }
-        all = all > 0xFFFFFFFFull ? all : all * 10 + d;
+        value = value > 0xFFFFFFFFull ? value : value * 10 + d;
     }
     constexpr std::uint64_t largest = 2147483647;
-    std::uint64_t added = 0;
-    if (firstSixteen <= largest) {
-        added = firstSixteen;
+    if (value <= largest) {
+        cost += value;
     }
-    if (all <= largest && all > added) {
-        added = all;
-    }
-    cost += added;
 }
 
 // An upper bound on the output one statement can produce: the format text has no groups,

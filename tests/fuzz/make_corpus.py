@@ -72,6 +72,7 @@ READER_INPUTS = {
     "control_z_after_blanks": b" " * 129 + b"85\r\n\x1a\r\n",
     "control_z_third_last_of_block": b"85" + b" " * 127 + b"\x1axy\r\n",
     "control_z_with_value": b"1\r\nabc \x1a\r\n",
+    "control_z_after_a_mark": b"'x'\x1a" + b"\r\n" * 64 + b"5\r\n",
     "empty_forms": b"'' \"\",() ( ),''\r\n,5\r\n",
     "quoted": b"'85' (85)\r\n",
     "quoted_over_line_end": b"'8\r\nx5'\r\n",

@@ -8,6 +8,7 @@
 #include "fake_platform.h"
 #include "fuzz_checks.h"
 #include "reader_model.h"
+#include "report_bytes.h"
 #include "writer_model.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ struct Setup {
     bool inputIsCharacterDevice = false;
     bool outputIsCharacterDevice = false;
     std::vector<model::Read> reads;
-    std::vector<std::pair<int, fake::WriteOutcome>> writeFailures;
+    std::vector<fake::WriteFailure> writeFailures;
 };
 
 // What a run shows: the exit status, standard error, each write call to standard output with
@@ -245,12 +246,15 @@ inline Outcome runModels(const Setup& setup, const std::vector<Statement>& state
                          ModelEnd* end = nullptr) {
     int reads = 0;
     std::vector<std::pair<int, model::WriteResult>> failures;
-    for (const auto& [index, outcome] : setup.writeFailures) {
-        failures.emplace_back(
-            index, outcome == fake::WriteOutcome::diskFull       ? model::WriteResult::diskFull
-                   : outcome == fake::WriteOutcome::accessDenied ? model::WriteResult::accessDenied
-                   : outcome == fake::WriteOutcome::otherFailure ? model::WriteResult::otherFailure
-                                                                 : model::WriteResult::written);
+    for (const fake::WriteFailure& failure : setup.writeFailures) {
+        const fake::WriteOutcome outcome = failure.outcome;
+        failures.emplace_back(failure.call, outcome == fake::WriteOutcome::diskFull
+                                                ? model::WriteResult::diskFull
+                                            : outcome == fake::WriteOutcome::accessDenied
+                                                ? model::WriteResult::accessDenied
+                                            : outcome == fake::WriteOutcome::otherFailure
+                                                ? model::WriteResult::otherFailure
+                                                : model::WriteResult::written);
     }
     model::WriterModel writer(setup.inputIsCharacterDevice && setup.outputIsCharacterDevice,
                               failures, &reads);
@@ -281,8 +285,8 @@ inline Outcome runModels(const Setup& setup, const std::vector<Statement>& state
     } catch (const model::Fault& fault) {
         outcome.status = 1;
         outcome.error =
-            fuzzcheck::expectedReport(fault.number, fault.ofWrite ? console::StatementKind::write
-                                                                  : console::StatementKind::read);
+            reports::faultReport(fault.number, fault.ofWrite ? console::StatementKind::write
+                                                             : console::StatementKind::read);
     }
     writer.finishOutput();
     if (end != nullptr) {

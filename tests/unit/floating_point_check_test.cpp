@@ -3,10 +3,12 @@
 // does where the exception traps at the arithmetic itself.
 #include "console/console.h"
 #include "fake_platform.h"
+#include "report_bytes.h"
 #include "run_time_error.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,8 +84,7 @@ Outcome run(const Arithmetic& arithmetic) {
 }
 
 std::string mathReport(const char* number, const char* word) {
-    return std::string("\r\nrun-time error M") + number +
-           ": MATH\r\n- floating-point error: " + word + "\r\n";
+    return reports::mathReport(std::atoi(number), word);
 }
 
 TEST(FloatingPointFlagCheck, SameWriteCallsAsATrapAtEachPoint) {

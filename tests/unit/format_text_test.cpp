@@ -1,6 +1,7 @@
 // Formatted write statements over the fake platform: format texts and values in, the records
 // that reach standard output (or the run-time error and the records written before it) out.
 #include "fake_platform.h"
+#include "report_bytes.h"
 #include "run_time_error.h"
 
 #include "console/console.h"
@@ -84,10 +85,9 @@ std::vector<std::string> callsOfRecords(const std::vector<std::string>& records)
 }
 
 std::string reportOf(int number) {
-    const std::string statement =
-        number == console::fault::noStorageForFormat ? "" : ": WRITE(CON)";
-    return "\r\nrun-time error F" + std::to_string(number) + statement + "\r\n- " +
-           console::describeRunTimeError(number) + "\r\n";
+    return reports::faultReport(number, number == console::fault::noStorageForFormat
+                                            ? console::StatementKind::none
+                                            : console::StatementKind::write);
 }
 
 struct StatementCase {

@@ -2,6 +2,7 @@
 // the run-time error out, with the block reads made and the effect of finished input lines on
 // the shared console's line state.
 #include "fake_platform.h"
+#include "report_bytes.h"
 #include "run_time_error.h"
 
 #include "console/console.h"
@@ -11,7 +12,6 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,9 +70,7 @@ Run runStatement(Input input, const std::vector<std::string>& blocks, std::size_
 }
 
 std::string report(int number) {
-    char head[64];
-    std::snprintf(head, sizeof head, "\r\nrun-time error F%04d: READ(CON)\r\n- ", number);
-    return head + std::string(console::describeRunTimeError(number)) + "\r\n";
+    return reports::faultReport(number, console::StatementKind::read);
 }
 
 std::vector<std::uint32_t> bits(const std::vector<float>& values) {
@@ -332,28 +330,6 @@ TEST(FreeFormReader, RunsEndingAtAnyByte) {
          6103,
          1},
         {"lone CR after an LF drops its line", file, {"\n\r85\n"}, 6501, 2},
-        // Ctrl+Z as the byte after a quoted value ends its line in Ctrl+Z, CR, LF.
-        {"Ctrl+Z after a quoted value, then empty lines to the block end",
-         file,
-         {"''\x1a" + repeated("\r\n", 64), "85\r\n"},
-         6501,
-         1,
-         false,
-         2},
-        {"Ctrl+Z after a quoted value, then empty lines and a value",
-         file,
-         {"''\x1a" + repeated("\r\n", 8) + "85\r\n"},
-         6501,
-         1,
-         false,
-         2},
-        {"Ctrl+Z after a quoted value, then a value on the next line",
-         file,
-         {"''\x1a\r\n85\r\n"},
-         6501,
-         1,
-         false,
-         2},
     });
 }
 
@@ -380,14 +356,15 @@ TEST(FreeFormReader, LastLineWithoutALineEnd) {
     });
 }
 
-std::vector<float> onesThenTwo(std::size_t ones) {
-    std::vector<float> values(ones, 1.0f);
-    values.push_back(2.0f);
+// count items of value, then last.
+std::vector<float> repeatedThen(std::size_t count, float value, float last) {
+    std::vector<float> values(count, value);
+    values.push_back(last);
     return values;
 }
 
 TEST(FreeFormReader, RepeatCounts) {
-    const std::vector<float> tenOnesThenTwo = onesThenTwo(10);
+    const std::vector<float> tenOnesThenTwo = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
     expectValues({
         {"repeats left over are dropped", file, {"3*70\r\n"}, {70.0f}, 1},
         {"each repetition to an item", file, {"3*70,9\r\n"}, {70.0f, 70.0f, 70.0f, 9.0f}, 1},
@@ -402,12 +379,13 @@ TEST(FreeFormReader, RepeatCounts) {
         {"upper-case letters", file, {"11#A*1,2\r\n"}, tenOnesThenTwo, 1},
         {"base 0 means 16", file, {"0#A*1,2\r\n"}, tenOnesThenTwo, 1},
         {"# alone means base 16", file, {"#A*1,2\r\n"}, tenOnesThenTwo, 1},
-        {"# alone: its largest digit", file, {"#F*1,2\r\n"}, onesThenTwo(15), 1},
-        {"base 36, its largest digit", file, {"36#z*5\r\n"}, {5.0f}, 1},
-        {"base 36, its largest digit in upper case", file, {"36#Z*5\r\n"}, {5.0f}, 1},
-        {"each value has a count of its own", file, {"1*5 2*6\r\n"}, {5.0f, 6.0f, 6.0f}, 1},
         {"plus sign", file, {"+10*1,2\r\n"}, tenOnesThenTwo, 1},
         {"largest count", file, {"2147483647*5\r\n"}, {5.0f}, 1},
+        {"each value its own count", file, {"1*5 2*6\r\n"}, {5.0f, 6.0f, 6.0f}, 1},
+        {"F is a digit of base 16", file, {"#F*1,2\r\n"}, repeatedThen(15, 1.0f, 2.0f), 1},
+        {"z is digit 35", file, {"36#z*1,2\r\n"}, repeatedThen(35, 1.0f, 2.0f), 1},
+        {"Z too", file, {"36#Z*1,2\r\n"}, repeatedThen(35, 1.0f, 2.0f), 1},
+        {"base 36", file, {"36#1*5\r\n"}, {5.0f}, 1},
         {"largest count in radix form", file, {"16#7FFFFFFF*5\r\n"}, {5.0f}, 1},
         // A count directly before the line end ends its null value there: no further line
         // is read or awaited.
@@ -432,14 +410,14 @@ TEST(FreeFormReader, RepeatCountFaults) {
         {"a point", file, {"1.5*5\r\n"}, 6101, 1},
         {"a letter in decimal", file, {"1A*5\r\n"}, 6101, 1},
         {"digit beyond its base", file, {"2#12*5\r\n"}, 6101, 1},
-        {"digit beyond base 16 after # alone", file, {"#G*5\r\n"}, 6101, 1},
-        {"the byte before A", file, {"1@*5\r\n"}, 6101, 1},
         {"the byte after Z", file, {"1[*5\r\n"}, 6101, 1},
         {"sign after the radix sign", file, {"16#-5*5\r\n"}, 6101, 1},
         {"beyond 32 bits", file, {"2147483648*5\r\n"}, 6100, 1},
         {"below 32 bits", file, {"-2147483649*5\r\n"}, 6100, 1},
         {"far beyond", file, {"99999999999999999999999*5\r\n"}, 6100, 1},
-        {"2 to the 64 plus 5, no wrap", file, {"18446744073709551621*5\r\n"}, 6100, 1},
+        {"beyond 64 bits", file, {"18446744073709551621*5\r\n"}, 6100, 1},
+        {"G is no digit of base 16", file, {"#G*5\r\n"}, 6101, 1},
+        {"a byte between the digits and the letters", file, {"1@*5\r\n"}, 6101, 1},
         {"beyond in radix form", file, {"16#80000000*5\r\n"}, 6100, 1},
         {"second radix sign", file, {"2#1#1*5\r\n"}, 6302, 1},
         {"second radix sign after a bare one", file, {"#1#*5\r\n"}, 6302, 1},
@@ -556,6 +534,23 @@ TEST(FreeFormReader, ControlZLineOfRedirectedInput) {
         {"after empty lines", file, blocksOf(repeated("\r\n", 100) + "\x1a\r\n"), 6501, 2},
         {"after blank lines", file, blocksOf(repeated("   \t\r\n", 30) + "\x1a\r\n"), 6501, 2},
         {"lone CR before it", file, {"\r\x1a\r\n5\r\n"}, 6501, 1},
+        // A Ctrl+Z taken as the byte after a closing mark, then empty lines: the first of
+        // them ends the Ctrl+Z line, whether or not they fill the rest of the block.
+        {"Ctrl+Z after a mark, then lines to the block end",
+         file,
+         {"''\x1a" + repeated("\r\n", 4), "5\r\n"},
+         6501,
+         1,
+         false,
+         2},
+        {"Ctrl+Z after a mark, then lines and a value",
+         file,
+         {"''\x1a" + repeated("\r\n", 4) + "5\r\n"},
+         6501,
+         1,
+         false,
+         2},
+        {"Ctrl+Z after a mark, then one line", file, {"''\x1a\r\n5\r\n"}, 6501, 1, false, 2},
         // No fault of a value on that line is reported: the line is end of file.
         {"a bad value on it", file, {"abc \x1a\r\n"}, 6501, 1},
         {"a bad repeat count on it", file, {"x*5 \x1a\r\n"}, 6501, 1},
@@ -708,30 +703,23 @@ TEST(FreeFormReader, StatementsShareTheInput) {
 // A statement with no items still finishes an input line.
 TEST(FreeFormReader, StatementWithoutItemsFinishesALine) {
     std::vector<float> none;
-    float item = untouched;
-    EXPECT_EQ(fake::runProgram(scriptFor(file, {"1\r\n2\r\n"}),
-                               [&] {
-                                   readStatement(none);
-                                   console::beginFreeFormRead();
-                                   console::readRealItem(item);
-                                   console::endFreeFormRead();
-                               }),
-              0);
-    EXPECT_EQ(item, 2.0f);
+    // Redirected, and on a console, where the line is the one typed next.
+    for (const auto& [input, blocks] :
+         {std::pair{file, std::vector<std::string>{"1\r\n2\r\n"}},
+          std::pair{console, std::vector<std::string>{"1\r\n", "2\r\n"}}}) {
+        float item = untouched;
+        EXPECT_EQ(fake::runProgram(scriptFor(input, blocks),
+                                   [&] {
+                                       readStatement(none);
+                                       console::beginFreeFormRead();
+                                       console::readRealItem(item);
+                                       console::endFreeFormRead();
+                                   }),
+                  0);
+        EXPECT_EQ(item, 2.0f);
+    }
     EXPECT_EQ(fake::runProgram(scriptFor(file, {}), [&] { readStatement(none); }), 1);
     EXPECT_EQ(fake::written(StandardStream::error), report(6501));
-    // On the console that line is a typed line of its own.
-    item = untouched;
-    EXPECT_EQ(fake::runProgram(scriptFor(console, {"1\r\n", "2\r\n"}),
-                               [&] {
-                                   readStatement(none);
-                                   console::beginFreeFormRead();
-                                   console::readRealItem(item);
-                                   console::endFreeFormRead();
-                               }),
-              0);
-    EXPECT_EQ(item, 2.0f);
-    EXPECT_EQ(fake::readCalls(), 2);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // placement, the shared console line and write failures.
 #include "fake_platform.h"
 #include "record_writer.h"
+#include "report_bytes.h"
 #include "run_time_error.h"
 
 #include <gtest/gtest.h>
@@ -185,9 +186,8 @@ struct FailureCase {
 };
 
 TEST(RecordWriter, WriteFailuresEndTheProgramOrAreIgnoredByKind) {
-    const std::string diskFull =
-        "\r\nrun-time error F6422: WRITE(CON)\r\n- no space left on device\r\n";
-    const std::string denied = "\r\nrun-time error F6421: WRITE(CON)\r\n- access denied\r\n";
+    const std::string diskFull = reports::faultReport(6422, console::StatementKind::write);
+    const std::string denied = reports::faultReport(6421, console::StatementKind::write);
     // Three records: " a"; a blank and 132 b, written in two parts, the later one a single
     // byte; an empty one. Then the final line advance: calls 0 to 4.
     const std::string b131(131, 'b');
@@ -229,6 +229,60 @@ TEST(RecordWriter, WriteFailuresEndTheProgramOrAreIgnoredByKind) {
         EXPECT_EQ(output, c.output);
         EXPECT_EQ(fake::written(StandardStream::error), c.error);
         EXPECT_EQ(status, c.status);
+    }
+}
+
+struct NothingWrittenCase {
+    const char* name;
+    bool outputConsole;
+    std::string record; // the second of three records
+    std::size_t moved;  // bytes of its write call written before one moved nothing
+    std::vector<std::string> calls;
+    std::string error;
+};
+
+TEST(RecordWriter, WriteMovingNothingIsAFullDiskButForCtrlZOnACharacterDevice) {
+    const std::string diskFull = reports::faultReport(6422, console::StatementKind::write);
+    const NothingWrittenCase cases[] = {
+        {"Ctrl+Z on a character device is ignored",
+         true,
+         " \x1Ax",
+         2,
+         {"a", "\r\n\x1Ax", "\r\nc", "\r\n"},
+         ""},
+        {"Ctrl+Z on a file is a full disk",
+         false,
+         " \x1Ax",
+         2,
+         {"a", "\r\n\x1Ax", "\r\n"},
+         diskFull},
+        {"another byte on a character device is a full disk",
+         true,
+         " x\x1A",
+         2,
+         {"a", "\r\nx\x1A", "\r\n"},
+         diskFull},
+        {"the byte that moved nothing counts, not the first of the write",
+         true,
+         " x\x1A",
+         3,
+         {"a", "\r\nx\x1A", "\r\nc", "\r\n"},
+         ""},
+        {"a line advance alone is ignored", false, "", 0, {"a", "\r\n", "\r\nc", "\r\n"}, ""},
+    };
+    for (const NothingWrittenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script;
+        script.outputIsCharacterDevice = c.outputConsole;
+        script.writeFailures = {{1, WriteOutcome::nothingWritten, c.moved}};
+        const int status = fake::runProgram(script, [&] {
+            formattedRecord(" a");
+            formattedRecord(c.record);
+            formattedRecord(" c");
+        });
+        EXPECT_EQ(fake::outputCalls(), c.calls);
+        EXPECT_EQ(fake::written(StandardStream::error), c.error);
+        EXPECT_EQ(status, c.error.empty() ? 0 : 1);
     }
 }
 

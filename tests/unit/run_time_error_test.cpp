@@ -127,4 +127,9 @@ TEST(ProcessFrame, StartUpEnablesTrapsAndNormalEndIsStatusZero) {
     EXPECT_TRUE(fake::writeCalls().empty());
 }
 
+TEST(ProcessFrame, StartUpMakesFailedWritesReturn) {
+    EXPECT_EQ(fake::runProgram({}, [] {}), 0);
+    EXPECT_TRUE(fake::writeSignalsIgnored());
+}
+
 } // namespace

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Mutation testing: how many one-line faults in console/src (the Win32 backend aside) and the
+# two programs the tests notice. Not part of CI; a full run takes about 45 minutes on this
+# 2-core machine with --jobs 2 (mutants of a header rebuild most of the tree and take longest).
+#
+#   bash scripts/mutate.sh                                        # every mutant
+#   bash scripts/mutate.sh --files repeat_count.cpp --sample 30   # a quick look
+#   bash scripts/mutate.sh --ids build/mutate/survivors.txt       # the last run's survivors again
+#
+# Each mutant makes one change on one line (tests/mutation/mutants.py): a relational or
+# logical operator swapped, an arithmetic one (+ - * / %, ++ --, & |) swapped, a whole-number
+# constant nudged by one (0 to 1), an if or while condition negated, a statement line deleted,
+# true and false exchanged. String and character literals, comments and preprocessor lines
+# are left alone. Its id, <file>:<line>:<column>:<operator>, names it from run to run while
+# the line stays where it is.
+#
+# The mutants run on --jobs build trees (default: the number of cores), each a copy of the
+# source tree in build/mutate/tree-<n> with an incremental g++ build; there each mutant is
+# built and ctest runs the unit and end-to-end tests (with --fault the fault-injection test
+# too), stopping at the first failure. A failed test kills the mutant; so does running past
+# the time limit (five times the clean run, at least 10 s). A mutant that does not build is
+# counted apart. Options: --files NAME..., --sample N, --seed S, --ids FILE, --fault,
+# --jobs N, --list (print the mutants only), --out DIR.
+#
+# It prints per file and overall: killed / (mutants - not built - equivalent), where the
+# equivalent ones are those listed in tests/equivalent-mutants.md. It writes the survivors
+# (id, file:line, the line before and after) to build/mutate/survivors.txt and every outcome
+# to build/mutate/results.tsv, so two runs can be compared.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh >&2
+exec python3 tests/mutation/mutate.py "$@"
