@@ -6,6 +6,7 @@
 //   divzero, invalid, overflow   that floating-point exception in the program's arithmetic
 //   long-divzero, long-invalid, long-overflow   the same in long double arithmetic (the x87
 //                    unit on x86)
+//   intdiv           an integer division by zero
 #include "console/console.h"
 #include "process_frame.h"
 #include "record_writer.h"
@@ -24,6 +25,9 @@ volatile double sink = 0.0;
 volatile long double longZero = 0.0L;
 volatile long double longHuge = LDBL_MAX;
 volatile long double longSink = 0.0L;
+volatile int integerHundred = 100;
+volatile int integerZero = 0;
+volatile int integerSink = 0;
 
 bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -68,6 +72,8 @@ void act(const char* action) {
         longSink = longZero / longZero;
     } else if (std::strcmp(action, "long-overflow") == 0) {
         longSink = longHuge * longHuge;
+    } else if (std::strcmp(action, "intdiv") == 0) {
+        integerSink = integerHundred / integerZero;
     }
 }
 

@@ -2,6 +2,7 @@
 
 Standard input kinds:  file, pipe, pty, nonblocking-pty (a pty left non-blocking by the
                        parent), null, closed, directory (a read from it fails),
+                       writeonly (a file opened only for writing),
                        nonblocking-pipe (a pipe left non-blocking by the parent),
                        fifo (a named pipe), socket (one end of a stream socket pair)
 Standard output kinds: file, pipe, pty, nonblocking-pty, null, full, closed,
@@ -310,6 +311,9 @@ class _Devices:
             return keep(os.open(os.devnull, os.O_RDONLY)), None
         if stdin == "directory":
             return keep(os.open(self.scratch, os.O_RDONLY)), None
+        if stdin == "writeonly":
+            path = os.path.join(self.scratch, "writeonly")
+            return keep(_create(path)), None
         if stdin != "closed":
             raise ValueError(stdin)
         return None, None

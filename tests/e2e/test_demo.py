@@ -1,6 +1,7 @@
 """The process frame and the record writer, end to end, through the demo program."""
 
 import os
+import platform
 import re
 import resource
 import shutil
@@ -90,11 +91,13 @@ class MathErrors(unittest.TestCase):
     ]
 
     def test_each_trap_is_reported_after_the_records_written(self):
+        # The traps are on again after a read, which converts its value with them held.
+        around = [([], ["free:never"]), ([], ["read"]), ([], []), (["read"], ["free:never"])]
         for action, expected in self.REPORTS:
-            for after in (["free:never"], ["read"], []):
-                with self.subTest(action=action, after=after):
-                    result = demo.run([PROMPT, action] + after, stdout="file", stdin="file",
-                                      input=b"85\n")
+            for before, after in around:
+                with self.subTest(action=action, before=before, after=after):
+                    result = demo.run([PROMPT] + before + [action] + after, stdout="file",
+                                      stdin="file", input=b"85\n")
                     self.assertEqual((result.stdout, result.stderr, result.status),
                                      (b"uneti broj poena\r\n", expected, 1))
 
@@ -110,6 +113,15 @@ class Interrupt(unittest.TestCase):
     def setUp(self):
         if e2e_lib.under_wine(demo):
             self.skipTest("POSIX signals")
+
+    def test_integer_division_by_zero_takes_the_default_course(self):
+        # No floating-point trap, so no report: SIGFPE ends the program, as it ends any.
+        if under_qemu(demo) or platform.machine() not in ("x86_64", "i686", "i386"):
+            self.skipTest("an integer division by zero traps on x86 only")
+        resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
+        result = demo.run([PROMPT, "intdiv", "free:never"], stdout="file")
+        self.assertEqual((result.stdout, result.stderr, result.status),
+                         (b"uneti broj poena", b"", -signal.SIGFPE))
 
     def test_signal_while_reading_ends_with_no_report_and_no_final_line_advance(self):
         # A SIGFPE sent by another process is no trap of the program's arithmetic: it takes

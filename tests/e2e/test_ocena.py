@@ -200,19 +200,30 @@ class ReadErrors(unittest.TestCase):
                                  (FAILED, read_error(number, description), 1))
 
     def test_end_of_file_from_null_closed_and_a_closed_pipe(self):
-        kinds = ["null", "pipe"] + ([] if e2e_lib.under_wine(ocena) else ["closed"])
-        for stdin in kinds:
-            with self.subTest(stdin=stdin):
-                result = ocena.run(stdin=stdin, stdout="file")
+        rows = [("null", "file", FAILED), ("pipe", "file", FAILED)]
+        if not e2e_lib.under_wine(ocena):
+            rows += [
+                ("closed", "file", FAILED),
+                # No standard input counts as a console, so with a terminal for standard
+                # output the line is shared: the read ends the prompt's line, and the end of
+                # the program ends the line the read left open.
+                ("closed", "pty", FAILED + CRLF),
+            ]
+        for stdin, stdout, out in rows:
+            with self.subTest(stdin=stdin, stdout=stdout):
+                result = ocena.run(stdin=stdin, stdout=stdout)
                 self.assertEqual((result.stdout, result.stderr, result.status),
-                                 (FAILED, END_OF_FILE, 1))
+                                 (out, END_OF_FILE, 1))
 
     def test_failed_read(self):
         if e2e_lib.under_wine(ocena):
-            self.skipTest("a directory as standard input is a POSIX case")
-        result = ocena.run(stdin="directory", stdout="file")
-        self.assertEqual((result.stdout, result.stderr, result.status),
-                         (FAILED, read_error(6500, "read failed"), 1))
+            self.skipTest("a directory or a write-only file as standard input is a POSIX case")
+        # An open standard input that cannot be read is a failed read, not an absent one.
+        for stdin in ("directory", "writeonly"):
+            with self.subTest(stdin=stdin):
+                result = ocena.run(stdin=stdin, stdout="file")
+                self.assertEqual((result.stdout, result.stderr, result.status),
+                                 (FAILED, read_error(6500, "read failed"), 1))
 
 
 class StandardOutput(unittest.TestCase):
@@ -263,6 +274,9 @@ class SharedConsole(unittest.TestCase):
             (b"\n\x04", FAILED, END_OF_FILE, 1),
             (b"85" + b" " * 129 + b"\n", FAILED + CRLF,
              read_error(6407, "console input line longer than 130 characters"), 1),
+            # Longer than one read of the terminal can hand over.
+            (b"85" + b" " * 138 + b"\n", FAILED + CRLF,
+             read_error(6407, "console input line longer than 130 characters"), 1),
         ]
         for line, out, err, status in rows:
             with self.subTest(typed=line[:20], length=len(line)):
@@ -285,6 +299,8 @@ class SharedConsole(unittest.TestCase):
             # The limit counts the whole line, not the pieces it came in.
             (b" " * 100 + ctrl_d + b" " * 29 + b"85\n", FAILED + CRLF, too_long, 1),
             (b" " * 100 + ctrl_d + b" " * 28 + b"85\n", grade("B", 9), b"", 0),
+            # After the first piece only the room left in the block is read.
+            (b" " * 100 + ctrl_d + b" " * 40 + b"85\n", FAILED + CRLF, too_long, 1),
         ]
         for line, out, err, status in rows:
             with self.subTest(typed=line[-8:], length=len(line)):

@@ -1,8 +1,14 @@
 #include "fake_platform.h"
 
+#include "format_text.h"
+#include "formatted_write.h"
+#include "free_form_reader.h"
 #include "process_frame.h"
+#include "record_writer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace fake {
 
@@ -15,9 +21,22 @@ int reads = 0;
 bool traps = false;
 bool signalsIgnored = false;
 console::platform::RaisedExceptions flags{};
+
+// Puts every process-wide record of the layer back to the value it has when a process starts,
+// so that a run depends on nothing an earlier run of the same test process left behind. The
+// parsed format text is reached through the parser, which hands out the one static pool.
+void resetLayerRecords() {
+    console::recordWriter = console::RecordWriter{};
+    console::freeFormReader = console::FreeFormReader{};
+    console::formattedWrite = console::FormattedWrite{};
+    auto& pool = const_cast<console::FormatText&>(console::parseFormatText(nullptr, 0));
+    pool = console::FormatText{};
+}
+
 } // namespace
 
 void reset(const Script& script) {
+    resetLayerRecords();
     currentScript = script;
     calls.clear();
     readsBeforeWrites.clear();
@@ -109,6 +128,13 @@ int readBlock(unsigned char* buffer) {
 }
 
 WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
+    // No test makes nearly this many: a layer that writes without end is stopped here, before
+    // the record of its calls fills the memory.
+    constexpr std::size_t runawayCalls = 1000000;
+    if (fake::calls.size() == runawayCalls) {
+        std::fputs("fake platform: a write call without end\n", stderr);
+        std::abort();
+    }
     const int index = static_cast<int>(fake::calls.size());
     fake::calls.push_back({stream, std::string(reinterpret_cast<const char*>(bytes), count)});
     fake::readsBeforeWrites.push_back(fake::reads);

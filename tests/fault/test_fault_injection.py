@@ -53,6 +53,7 @@ class Scenario:
     stdin: str          # "null", "file" or "terminal" (standard input and output on one pty)
     input: bytes = b""
     reads: tuple = ()   # what each read of the clean run must deliver, in order
+    arguments: tuple = ()
 
     @property
     def shared(self):
@@ -61,6 +62,10 @@ class Scenario:
 
 BLANKS_THEN_VALUE = b" " * 128 + b"85.25\r\n"  # the value straddles the first block's end
 EMPTY_LINES_THEN_VALUE = b"\r\n" * 70 + b"85\r\n"  # empty lines over two blocks
+CONTROL_Z = b"\x1a"
+# The demo's records: the first begins with Ctrl+Z, as its write does; the second is 132
+# bytes after its control character, so its later part is one byte, the Ctrl+Z.
+CONTROL_Z_RECORDS = ("free:\x1aZ", "record: " + "x" * 131 + "\x1a")
 
 SCENARIOS = [
     Scenario("truthtab", "truthtab", "null"),
@@ -75,7 +80,17 @@ SCENARIOS = [
     Scenario("ocena 85 on a terminal", "ocena", "terminal", b"85\n", (b"85\n",)),
     Scenario("ocena, an empty line then 70, on a terminal", "ocena", "terminal", b"\n70\n",
              (b"\n", b"70\n")),
+    Scenario("demo, writes beginning with Ctrl+Z to a file", "demo", "null",
+             arguments=CONTROL_Z_RECORDS),
+    Scenario("demo, writes beginning with Ctrl+Z to a terminal", "demo", "terminal",
+             arguments=CONTROL_Z_RECORDS),
 ]
+
+
+def moves_no_byte_and_is_ignored(scenario, call):
+    """A write that moves no byte is a full disk, except on a character device (a terminal
+    here) when its first byte is Ctrl+Z: that failure is ignored, as the console's is."""
+    return scenario.shared and call.data.startswith(CONTROL_Z)
 
 
 @dataclasses.dataclass
@@ -114,8 +129,8 @@ def run(scenario, faults=()):
                 terminal.pump(0)
 
         try:
-            traced = syscall_faults.run([programs[scenario.program]], in_fd, out_fd, error_fd,
-                                        faults, on_stop=drain)
+            argv = [programs[scenario.program]] + list(scenario.arguments)
+            traced = syscall_faults.run(argv, in_fd, out_fd, error_fd, faults, on_stop=drain)
             if terminal:
                 os.close(terminal.slave)
                 os.set_blocking(terminal.master, True)
@@ -229,8 +244,10 @@ class FaultInjection(unittest.TestCase):
                 with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
                                   error="success with no byte written"):
                     outcome = run(scenario, {("write", ordinal): ("transfers", 0)})
-                    expected = (ended_by_report(clean, scenario, index, DISK_FULL)
-                                if is_record(call) else without_call(clean, index))
+                    ignored = (not is_record(call)
+                               or moves_no_byte_and_is_ignored(scenario, call))
+                    expected = (without_call(clean, index) if ignored
+                                else ended_by_report(clean, scenario, index, DISK_FULL))
                     self.check(outcome, expected)
                 for name in RETRIED_ERRORS:
                     with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
@@ -247,7 +264,8 @@ class FaultInjection(unittest.TestCase):
             writes = [i for i, call in enumerate(clean.calls) if call.name == "write"]
             for ordinal, index in enumerate(writes, start=1):
                 call = clean.calls[index]
-                for cut in sorted({1, len(call.data) // 2, len(call.data) - 1} - {0}):
+                size = len(call.data)
+                for cut in sorted({1, size // 2, size - 1} - {0, size}):
                     with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
                                       transferred=cut):
                         outcome = run(scenario, {("write", ordinal): ("transfers", cut)})
@@ -380,8 +398,15 @@ def set_program(name):
     return setter
 
 
+def set_ocena(program):
+    programs["ocena"] = program.path
+    # The demo program is built in the same tree as the programs, in tests/.
+    build = os.path.dirname(os.path.dirname(os.path.abspath(program.path)))
+    programs["demo"] = os.path.join(build, "tests", "console_demo")
+
+
 if __name__ == "__main__":
     if not syscall_faults.available():
         print("ptrace is not available on this machine: fault injection skipped")
         sys.exit(77)
-    e2e_lib.main(__doc__, ocena=set_program("ocena"), truthtab=set_program("truthtab"))
+    e2e_lib.main(__doc__, ocena=set_ocena, truthtab=set_program("truthtab"))

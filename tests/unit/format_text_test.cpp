@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,19 @@ struct Value {
     enum Kind { character, integer, logical } kind;
     std::string text;
     std::int32_t number = 0;
+    // A character value passed with another length than its text's, or with no bytes at all.
+    std::optional<std::int32_t> passedLength{};
+    bool noBytes = false;
 };
 
 Value chr(std::string text) {
     return {Value::character, std::move(text)};
+}
+Value chrPassedAs(std::string text, std::int32_t length) {
+    return {Value::character, std::move(text), 0, length};
+}
+Value chrWithoutBytes(std::int32_t length) {
+    return {Value::character, {}, 0, length, true};
 }
 Value integer(std::int32_t number) {
     return {Value::integer, {}, number};
@@ -38,8 +48,9 @@ void formattedStatement(const std::string& format, const std::vector<Value>& val
     for (const Value& value : values) {
         switch (value.kind) {
         case Value::character:
-            console::writeCharacterItem(value.text.data(),
-                                        static_cast<std::int32_t>(value.text.size()));
+            console::writeCharacterItem(
+                value.noBytes ? nullptr : value.text.data(),
+                value.passedLength.value_or(static_cast<std::int32_t>(value.text.size())));
             break;
         case Value::integer:
             console::writeIntegerItem(value.number);
@@ -123,6 +134,7 @@ const std::vector<StatementCase> statementCases = {
     {"(' ',I2.0)", {integer(0)}, {"   "}},
     {"(' ',I2.0,'|')", {integer(3)}, {"  3|"}},
     {"(' ',I0,'|')", {integer(5)}, {" |"}},
+    {"(' ',2X,I0)", {integer(5)}, {"   "}},
     {"(' ',I11)", {integer(-2147483647 - 1)}, {" -2147483648"}},
     {"(' ',I10)", {integer(2147483647)}, {" 2147483647"}},
     {"(' ',I10)", {integer(-2147483647 - 1)}, {" **********"}},
@@ -135,6 +147,9 @@ const std::vector<StatementCase> statementCases = {
     {"(' ',A0)", {chr("xyz")}, {" xyz"}},
     {"(' ',A2,'|')", {chr("")}, {"   |"}},
     {"(' ',2A1)", {chr("x"), chr("yz")}, {" xy"}},
+    // A negative length, or no bytes, is an empty value.
+    {"(' ',A1,'|')", {chrPassedAs("x", -3)}, {"  |"}},
+    {"(' ',A2,'|')", {chrWithoutBytes(5)}, {"   |"}},
     {"(' ',A)", {integer(0x64636261)}, {" abcd"}},
     {"(' ',A2)", {integer(0x64636261)}, {" ab"}},
     {"(' ',A6)", {integer(0x64636261)}, {"   abcd"}},
@@ -170,6 +185,7 @@ const std::vector<StatementCase> statementCases = {
     {"(' it''s')", {}, {" it's"}},
     {"(\" say \"\"hi\"\", it's\")", {}, {" say \"hi\", it's"}},
     {"(' a''''b')", {}, {" a''b"}},
+    {"(' ','''x')", {}, {" 'x"}},
     {"(' a' 'b')", {}, {" ab"}},
     {"(' ',00000000000000000003X,'y')", {}, {"    y"}},
     {"(' ',I000000000000000000002)", {integer(5)}, {"  5"}},
@@ -190,6 +206,7 @@ const std::vector<StatementCase> statementCases = {
     {"()", {}, {" "}},
     {"(' ',A1) trailing words", {chr("x")}, {" x"}},
     {"(' ',A1)) K' unclosed", {chr("x")}, {" x"}},
+    {"(' a')" + std::string(300, 'X'), {}, {" a"}},
 
     // A fault is raised when the walk reaches it, after the records ended before it.
     {"(I2,/,'x',K)", {integer(5)}, {" 5"}, 6989},
@@ -198,6 +215,9 @@ const std::vector<StatementCase> statementCases = {
     {"(' a',/,' b',K)", {}, {" a"}, 6989},
     {"(' a',/,' b',K)", {integer(1)}, {" a"}, 6989},
     {"I2", {integer(5)}, {}, 6981},
+    // The first part of a long record is on the line when the fault comes: program end still
+    // ends that line.
+    {"('" + std::string(200, 'x') + "',K)", {}, {std::string(132, 'x')}, 6989},
 
     // A value without an item of its kind, or with no value item at all.
     {"('abc')", {chr("x")}, {}, 6205},
@@ -235,10 +255,25 @@ const std::vector<StatementCase> statementCases = {
     {"(' ',I2.3)", {integer(1)}, {}, 6990},
     {"(' ',2147483648X)", {}, {}, 6991},
     {"(' ',99999999999999999999X)", {}, {}, 6991},
+    {"(' ',21474836470X)", {}, {}, 6991},
     {"(' ',I2147483648)", {integer(1)}, {}, 6991},
     {"(' ',I5.2147483648)", {integer(1)}, {}, 6991},
     {"(' ',A2147483648)", {chr("x")}, {}, 6991},
     {"(' ',L2147483648)", {logical(1)}, {}, 6991},
+    // A literal closed by the text's last byte leaves no room for the closing parenthesis.
+    {"('" + std::string(140, 'x') + "'", {}, {}, 6988},
+
+    // Parsing ends at the first fault: the rest of the text, here more than the pool holds,
+    // is never read.
+    {"x" + std::string(300, 'X'), {}, {}, 6981},
+    {"(2'a'" + std::string(300, 'X') + ")", {}, {}, 6983},
+    {"(K" + std::string(300, 'X') + ")", {}, {}, 6989},
+    {"(I" + std::string(300, 'X') + ")", {}, {}, 6980},
+    {"(I2." + std::string(300, 'X') + ")", {}, {}, 6980},
+    {"(I2.3" + std::string(300, 'X') + ")", {}, {}, 6990},
+    {"(2147483648X" + std::string(300, 'X') + ")", {}, {}, 6991},
+    {"(I2147483648" + std::string(300, 'X') + ")", {}, {}, 6991},
+    {"(I5.2147483648" + std::string(300, 'X') + ")", {}, {}, 6991},
 
     // The item pool holds 256 items, the end or fault item included; the lack of one is
     // reported when the statement begins, with no statement named.
@@ -264,8 +299,11 @@ struct LengthCase {
     std::int32_t length;
     std::string output;
     int error;
+    bool noText = false; // passed as a null pointer
 };
 
+// The text is passed in a buffer of exactly its length (with its NUL for -1 and the other
+// lengths that are no length), so that the sanitizer build sees any byte read beyond it.
 TEST(FormattedWrite, TextLengthIsExplicitOrRunsToTheFirstNul) {
     const LengthCase cases[] = {
         {std::string("(' a\0b')", 8), 8, std::string("a\0b", 3) + "\r\n", 0},
@@ -274,11 +312,24 @@ TEST(FormattedWrite, TextLengthIsExplicitOrRunsToTheFirstNul) {
         {"(' ab')junk", 7, "ab\r\n", 0},
         {"(' ab')", -2, "", 6981},
         {"(' ab')", 0, "", 6981},
+        {"", -1, "", 6981},
+        {"(' ab')", 5, "", 6981, true},
+        {"", -1, "", 6981, true},
+        {std::string("(\0)", 3), 3, "", 6989},
+        // The text ends where the parser looks a byte further.
+        {"(' ab'", 6, "", 6988},
+        {"(' a''", 6, "", 6988},
+        {"(' a'  ", 7, "", 6988},
+        {"(I2.", 4, "", 6980},
+        {"(2", 2, "", 6983},
     };
     for (const LengthCase& c : cases) {
         SCOPED_TRACE("length " + std::to_string(c.length) + " of " + c.text);
+        const std::size_t size =
+            c.length > 0 ? static_cast<std::size_t>(c.length) : c.text.size() + 1;
+        const std::vector<char> bytes(c.text.c_str(), c.text.c_str() + size);
         const int status = fake::runProgram({}, [&] {
-            console::beginFormattedWrite(c.text.data(), c.length);
+            console::beginFormattedWrite(c.noText ? nullptr : bytes.data(), c.length);
             console::endFormattedWrite();
         });
         EXPECT_EQ(fake::written(StandardStream::output), c.output);
@@ -311,6 +362,34 @@ TEST(FormattedWrite, EachStatementStartsAfreshInANewRecord) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"a1 b   2", "\r\nc3", "\r\n"}));
+
+    // A text without value items after one with them.
+    EXPECT_EQ(fake::runProgram({},
+                               [] {
+                                   formattedStatement("(' ',I1)", {integer(1)});
+                                   formattedStatement("(' b')", {integer(2)});
+                               }),
+              1);
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"1", "\r\n"}));
+    EXPECT_EQ(fake::written(StandardStream::error), reportOf(console::fault::integerMismatch));
+}
+
+// Items and ends with no statement begun do nothing, before the first statement and after one.
+TEST(FormattedWrite, ItemsAndEndsOutsideAStatementDoNothing) {
+    const std::string bytes(20000, 'c');
+    const int status = fake::runProgram({}, [&] {
+        console::writeCharacterItem(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        console::writeIntegerItem(1);
+        console::endFormattedWrite();
+        formattedStatement("(' a',I1)", {integer(2)});
+        console::endFormattedWrite();
+        console::writeCharacterItem(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        console::writeLogicalItem(1);
+        console::endFormattedWrite();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"a2", "\r\n"}));
+    EXPECT_EQ(fake::written(StandardStream::error), "");
 }
 
 // Width and minimum digits may run to 2147483647: the field is put in pieces, never built.
@@ -341,6 +420,16 @@ TEST(FormattedWrite, TooManyValuesFailBeforeAnythingIsWritten) {
     EXPECT_EQ(fake::runProgram({}, [&] { formattedStatement("(' ',A)", full); }), 0);
     EXPECT_EQ(fake::written(StandardStream::output),
               std::string(10000, 'c') + "\r\n" + std::string(6384, 'c') + "\r\n");
+
+    // The room for character bytes is each statement's own.
+    const std::string c9000(9000, 'c'), d9000(9000, 'd');
+    EXPECT_EQ(fake::runProgram({},
+                               [&] {
+                                   formattedStatement("(' ',A)", {chr(c9000)});
+                                   formattedStatement("(' ',A)", {chr(d9000)});
+                               }),
+              0);
+    EXPECT_EQ(fake::written(StandardStream::output), c9000 + "\r\n" + d9000 + "\r\n");
 
     const std::vector<std::vector<Value>> overflows = {
         std::vector<Value>(1025, integer(1)),

@@ -206,6 +206,7 @@ TEST(FreeFormReader, ValuesAndSeparators) {
         {"slash after blanks", file, {"1 / 2\r\n"}, {1.0f, u, u}, 1},
         {"values on two lines", file, {"1\r\n2\r\n"}, {1.0f, 2.0f}, 1},
         {"console: values on two lines", console, {"1\r\n", "2\r\n"}, {1.0f, 2.0f}, 2},
+        {"console: a line handed over without its end", console, {"85"}, {85.0f}, 1},
         {"console input, output redirected",
          Input::consoleOutputRedirected,
          {"\r\n", "85\r\n"},
@@ -277,6 +278,56 @@ TEST(FreeFormReader, RunsEndingAtAnyByte) {
          {70.0f},
          2},
         {"LFs after the value's line", file, {"85\n" + repeated("\n", 8)}, {85.0f}, 1},
+        // A value in any word of a run that fills the rest of the block.
+        {"value in the second word",
+         file,
+         {repeated("\n", 8) + "85" + repeated("\n", 14)},
+         {85.0f},
+         1},
+        {"value in the last word",
+         file,
+         {repeated("\n", 16) + "85" + repeated("\n", 6)},
+         {85.0f},
+         1},
+        {"value in the bytes after the whole words",
+         file,
+         {"1," + repeated("\n", 16) + "85\n\n"},
+         {1.0f, 85.0f},
+         1},
+        {"value right after a word of blanks",
+         file,
+         {blanks(8) + "85" + blanks(6) + "7\n"},
+         {85.0f},
+         1},
+        // A run whose end the block does not show: the bytes after the block's are not input.
+        {"short block of LFs after a full one",
+         file,
+         {repeated("\n", 132), "\n\n\n", "85\n"},
+         {85.0f},
+         3},
+        {"short run after a value, after a full block of LFs",
+         file,
+         {repeated("\n", 132), "1,\n\n\n\n", "85\n"},
+         {1.0f, 85.0f},
+         3},
+        {"lone CR alone in a block after CR LF lines",
+         file,
+         {repeated("\r\n", 66), "\r", "9\n70\n"},
+         {70.0f},
+         3},
+        {"lone CR after whole words of CR LF lines",
+         file,
+         {repeated("\r\n", 66), repeated("\r\n", 5) + "\r", "9\n70\n"},
+         {70.0f},
+         3},
+        {"blanks up to the end of a full block",
+         file,
+         {"\t\t\t\t" + blanks(128), "85\r\n"},
+         {85.0f},
+         2},
+        {"next value in the next block", file, {blanks(130) + "1,", "2\r\n"}, {1.0f, 2.0f}, 2},
+        // Ctrl+Z as the byte after a quoted value, then a lone CR: no Ctrl+Z line.
+        {"Ctrl+Z, then a lone CR", file, {"''\x1a\r9\n85\n"}, {u, 85.0f}, 1},
     });
     expectFaults({
         {"NUL after 16 blanks is a byte of the value",
@@ -285,6 +336,12 @@ TEST(FreeFormReader, RunsEndingAtAnyByte) {
          6103,
          1},
         {"blanks around a stray byte", file, {"  !" + blanks(13) + "85\n"}, 6103, 1},
+        {"vertical tab among LFs is a byte of the value",
+         file,
+         {repeated("\n", 8) + "\x0b" + repeated("\n", 15)},
+         6103,
+         1},
+        {"lone CR after an LF drops its line", file, {"\n\r85\n"}, 6501, 2},
     });
 }
 
@@ -305,7 +362,10 @@ TEST(FreeFormReader, LastLineWithoutALineEnd) {
         {"pieces of values and separators", file, {"1", " ", "2", "5\n"}, {1.0f, 25.0f}, 4},
     });
     // The end of input still follows that line, and is not read for a second time.
-    expectFaults({{"then no further value", file, {blanks(130) + "85"}, 6501, 2, false, 2}});
+    expectFaults({
+        {"then no further value", file, {blanks(130) + "85"}, 6501, 2, false, 2},
+        {"then no further value, after a blank", file, {blanks(129) + "85 "}, 6501, 2, false, 2},
+    });
 }
 
 // count items of value, then last.
@@ -362,6 +422,7 @@ TEST(FreeFormReader, RepeatCountFaults) {
         {"a point", file, {"1.5*5\r\n"}, 6101, 1},
         {"a letter in decimal", file, {"1A*5\r\n"}, 6101, 1},
         {"digit beyond its base", file, {"2#12*5\r\n"}, 6101, 1},
+        {"the byte after Z", file, {"1[*5\r\n"}, 6101, 1},
         {"sign after the radix sign", file, {"16#-5*5\r\n"}, 6101, 1},
         {"beyond 32 bits", file, {"2147483648*5\r\n"}, 6100, 1},
         {"below 32 bits", file, {"-2147483649*5\r\n"}, 6100, 1},
@@ -413,6 +474,8 @@ TEST(FreeFormReader, QuotedAndParenthesisedValues) {
         // Raised only once the value has been read to its end: a quoted value goes on over
         // a line end, and the next line's first byte is dropped.
         {"quoted over a line end", file, {"'8\r\nx5'\r\n"}, 6504, 1},
+        {"quoted over an LF line end", file, {"'8\nx5'\n"}, 6504, 1},
+        {"a doubled mark alone is a byte of the value", file, {"''''\r\n"}, 6504, 1},
         {"a mark first on the next line is dropped", file, {"'8\r\n'\r\n"}, 6501, 2},
         {"console: quoted over a line end", console, {"'8\r\n", "x5'\r\n"}, 6504, 2, true},
         {"console: ended by the byte after the mark", console, {"'85' 1\r\n"}, 6504, 1, false},
@@ -562,8 +625,11 @@ TEST(FreeFormReader, FailedReads) {
     // The value ends at its comma; finishing its line needs the next block.
     fake::Script failedWhileFinishing = scriptFor(file, {"85," + std::string(129, 'x')});
     failedWhileFinishing.reads.push_back({"", true});
+    fake::Script consoleFailed = scriptFor(console, {});
+    consoleFailed.reads.push_back({"", true});
     const Case cases[] = {
         {"failed read", failedAtOnce, 6500, 1},
+        {"console: failed read", consoleFailed, 6500, 1},
         {"failed read while finishing the line", failedWhileFinishing, 6500, 2},
     };
     for (const Case& c : cases) {
@@ -588,40 +654,60 @@ TEST(FreeFormReader, StatementsShareTheInput) {
         const char* name;
         Input input;
         std::vector<std::string> blocks;
-        std::vector<float> values; // one single-item statement each
+        std::vector<std::vector<float>> statements; // the items of each after the run
         int reads;
         int status;
     };
     const Case cases[] = {
-        {"redirected: one block, two lines", file, {"1\r\n2\r\n"}, {1.0f, 2.0f}, 1, 0},
-        {"redirected: rest of the line skipped", file, {"1 2\r\n3\r\n"}, {1.0f, 3.0f}, 1, 0},
-        {"redirected: slash skips its line", file, {"/ 2\r\n3\r\n"}, {u, 3.0f}, 1, 0},
-        {"console: a line a statement", console, {"1 2\r\n", "3\r\n"}, {1.0f, 3.0f}, 2, 0},
-        {"console: rest of the block dropped", console, {"1\r\n2\r\n"}, {1.0f, u}, 2, 1},
+        {"redirected: one block, two lines", file, {"1\r\n2\r\n"}, {{1.0f}, {2.0f}}, 1, 0},
+        {"redirected: rest of the line skipped", file, {"1 2\r\n3\r\n"}, {{1.0f}, {3.0f}}, 1, 0},
+        {"redirected: slash skips its line", file, {"/ 2\r\n3\r\n"}, {{u}, {3.0f}}, 1, 0},
+        // The last value ended by a blank, not by the line end as the one before it.
+        {"redirected: rest of the line after a second value skipped",
+         file,
+         {"1\r\n2 3\r\n4\r\n"},
+         {{1.0f, 2.0f}, {4.0f}},
+         1,
+         0},
+        {"redirected: the line feed after a quoted value ends its line",
+         file,
+         {"''\n5\n"},
+         {{u}, {5.0f}},
+         1,
+         0},
+        {"console: a line a statement", console, {"1 2\r\n", "3\r\n"}, {{1.0f}, {3.0f}}, 2, 0},
+        {"console: rest of the block dropped", console, {"1\r\n2\r\n"}, {{1.0f}, {u}}, 2, 1},
         {"console input: rest of the block dropped",
          Input::consoleOutputRedirected,
          {"1\r\n2\r\n"},
-         {1.0f, u},
+         {{1.0f}, {u}},
          2,
          1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<float> items(c.values.size(), untouched);
+        std::vector<std::vector<float>> items;
+        for (const std::vector<float>& statement : c.statements) {
+            items.emplace_back(statement.size(), untouched);
+        }
         int readsByBegin = 0;
         const int status = fake::runProgram(scriptFor(c.input, c.blocks), [&] {
-            for (float& item : items) {
+            for (std::vector<float>& statement : items) {
                 writeRecord("p");
                 const int readsBefore = fake::readCalls();
                 console::beginFreeFormRead();
                 readsByBegin += fake::readCalls() - readsBefore;
-                console::readRealItem(item);
+                for (float& item : statement) {
+                    console::readRealItem(item);
+                }
                 console::endFreeFormRead();
             }
         });
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(readsByBegin, 0);
-        EXPECT_EQ(bits(items), bits(c.values));
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            EXPECT_EQ(bits(items[index]), bits(c.statements[index])) << "statement " << index;
+        }
         EXPECT_EQ(fake::readCalls(), c.reads);
     }
 }

@@ -20,6 +20,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #include <float.h>
@@ -32,9 +33,11 @@ using console::RealTextResult;
 
 constexpr double singleLimit = 0x1.fffffe0000001p+127;
 
+// The text goes in a heap block of exactly its length, so that the sanitizer build sees any
+// byte read beyond it.
 RealTextResult convert(const std::string& text) {
-    return console::convertRealText(reinterpret_cast<const unsigned char*>(text.data()),
-                                    text.size());
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    return console::convertRealText(bytes.data(), bytes.size());
 }
 
 const char* outcomeName(RealTextOutcome outcome) {
@@ -238,7 +241,13 @@ TEST_F(RealText, TiesRoundToEvenAfterTheNearestDouble) {
 TEST_F(RealText, LongestTextIsConverted) {
     const std::string digits = "1." + std::string(517, '0') + "1";
     ASSERT_EQ(digits.size(), console::realTextCapacity);
-    expectCases({{digits, ok, 1.0f}, {"-" + std::string(519, '9'), beyondDouble}});
+    // The longest form fast_float is handed: a 0 put before the point and an e before the
+    // bare exponent sign make 522 bytes.
+    const std::string widest = "-." + std::string(516, '1') + "+1";
+    ASSERT_EQ(widest.size(), console::realTextCapacity);
+    expectCases({{digits, ok, 1.0f},
+                 {"-" + std::string(519, '9'), beyondDouble},
+                 {widest, ok, -0x1.1c71c8p+0f}});
 }
 
 // Every text of up to five bytes over a small alphabet: valid exactly when it matches the

@@ -92,26 +92,46 @@ TEST(RecordWriter, PendingBlanksReachTheRecordOnlyWhenTextFollows) {
 
 struct FreeFormCase {
     const char* name;
-    std::vector<std::string> values;
+    std::vector<std::vector<std::string>> statements; // the values of each
     std::vector<std::string> calls;
 };
 
+std::string digitsOf(std::size_t count) {
+    std::string digits;
+    for (std::size_t index = 0; index < count; ++index) {
+        digits += static_cast<char>('0' + index % 10);
+    }
+    return digits;
+}
+
 TEST(RecordWriter, FreeFormValuesShareSeventyNineColumns) {
-    const std::string a78(78, 'a'), a79(79, 'a'), a100(100, 'a'), a16(16, 'a'), b70(70, 'b');
+    const std::string a78(78, 'a'), a79(79, 'a'), a16(16, 'a'), b70(70, 'b');
+    const std::string d100 = digitsOf(100), d133 = digitsOf(133), a70(70, 'a');
     const FreeFormCase cases[] = {
-        {"78 characters fill one line", {a78}, {a78, "\r\n"}},
-        {"79 characters leave an empty line", {a79}, {a79, "\r\n", "\r\n"}},
-        {"100 characters make 79 and 21", {a100}, {a79, "\r\n" + a100.substr(79), "\r\n"}},
+        {"78 characters fill one line", {{a78}}, {a78, "\r\n"}},
+        {"79 characters leave an empty line", {{a79}}, {a79, "\r\n", "\r\n"}},
+        {"100 characters make 79 and the 21 after them",
+         {{d100}},
+         {d100.substr(0, 79), "\r\n" + d100.substr(79), "\r\n"}},
         {"16 then 70 make 79 and 7",
-         {a16, b70},
+         {{a16, b70}},
          {a16 + b70.substr(0, 63), "\r\n" + b70.substr(63), "\r\n"}},
-        {"an empty value is an empty record", {""}, {"\r\n"}},
-        {"no value is an empty record", {}, {"\r\n"}},
-        {"trailing blanks are kept", {"ab  ", "c"}, {"ab  c", "\r\n"}},
+        // The line after a split has all 79 columns again.
+        {"16 then 133 make 79 and 70",
+         {{a16, d133}},
+         {a16 + d133.substr(0, 63), "\r\n" + d133.substr(63), "\r\n"}},
+        {"each statement starts with 79 columns", {{a70}, {b70}}, {a70, "\r\n" + b70, "\r\n"}},
+        {"an empty value is an empty record", {{""}}, {"\r\n"}},
+        {"no value is an empty record", {{}}, {"\r\n"}},
+        {"trailing blanks are kept", {{"ab  ", "c"}}, {"ab  c", "\r\n"}},
     };
     for (const FreeFormCase& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::runProgram({}, [&] { freeFormStatement(c.values); });
+        fake::runProgram({}, [&] {
+            for (const std::vector<std::string>& values : c.statements) {
+                freeFormStatement(values);
+            }
+        });
         EXPECT_EQ(fake::outputCalls(), c.calls);
     }
 }
@@ -168,16 +188,24 @@ struct FailureCase {
 TEST(RecordWriter, WriteFailuresEndTheProgramOrAreIgnoredByKind) {
     const std::string diskFull = reports::faultReport(6422, console::StatementKind::write);
     const std::string denied = reports::faultReport(6421, console::StatementKind::write);
-    // Three records " a", " b", and an empty one, then the final line advance: calls 0 to 3.
+    // Three records: " a"; a blank and 132 b, written in two parts, the later one a single
+    // byte; an empty one. Then the final line advance: calls 0 to 4.
+    const std::string b131(131, 'b');
+    const std::string all = "a\r\n" + b131 + "b\r\n\r\n";
     const FailureCase cases[] = {
-        {"no failure", -1, WriteOutcome::written, "a\r\nb\r\n\r\n", "", 0},
+        {"no failure", -1, WriteOutcome::written, all, "", 0},
         {"disk full on the first record", 0, WriteOutcome::diskFull, "", diskFull, 1},
         {"disk full on the second record", 1, WriteOutcome::diskFull, "a\r\n", diskFull, 1},
         {"access denied on the second record", 1, WriteOutcome::accessDenied, "a\r\n", denied, 1},
-        {"other failure is ignored", 1, WriteOutcome::otherFailure, "a\r\n\r\n", "", 0},
-        {"failed empty record (a line advance) is ignored", 2, WriteOutcome::diskFull, "a\r\nb\r\n",
-         "", 0},
-        {"failed final line advance is ignored", 3, WriteOutcome::diskFull, "a\r\nb\r\n", "", 0},
+        {"other failure is ignored", 1, WriteOutcome::otherFailure, "ab\r\n\r\n", "", 0},
+        {"disk full on the later part", 2, WriteOutcome::diskFull, "a\r\n" + b131 + "\r\n",
+         diskFull, 1},
+        {"access denied on the later part", 2, WriteOutcome::accessDenied, "a\r\n" + b131 + "\r\n",
+         denied, 1},
+        {"failed empty record (a line advance) is ignored", 3, WriteOutcome::diskFull,
+         "a\r\n" + b131 + "b\r\n", "", 0},
+        {"failed final line advance is ignored", 4, WriteOutcome::diskFull,
+         "a\r\n" + b131 + "b\r\n", "", 0},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,9 +213,9 @@ TEST(RecordWriter, WriteFailuresEndTheProgramOrAreIgnoredByKind) {
         if (c.failingCall >= 0) {
             script.writeFailures = {{c.failingCall, c.outcome}};
         }
-        const int status = fake::runProgram(script, [] {
+        const int status = fake::runProgram(script, [&] {
             formattedRecord(" a");
-            formattedRecord(" b");
+            formattedRecord(" " + b131 + "b");
             formattedRecord("");
         });
         std::string output;
