@@ -16,6 +16,13 @@
 
 namespace {
 
+// The processor's own integer division: in a sanitizer build too, its trap is what the test of
+// an integer division by zero looks at.
+__attribute__((no_sanitize("integer-divide-by-zero"))) int divideIntegers(int dividend,
+                                                                          int divisor) {
+    return dividend / divisor;
+}
+
 int argumentCount = 0;
 char** arguments = nullptr;
 
@@ -73,7 +80,7 @@ void act(const char* action) {
     } else if (std::strcmp(action, "long-overflow") == 0) {
         longSink = longHuge * longHuge;
     } else if (std::strcmp(action, "intdiv") == 0) {
-        integerSink = integerHundred / integerZero;
+        integerSink = divideIntegers(integerHundred, integerZero);
     }
 }
 
