@@ -208,8 +208,13 @@ class TerminalHangUp(unittest.TestCase):
         # the signal ends the process; which comes first is Wine's.
         skip_under_wine(self, "the hang-up signal races Wine's console")
         # The controlling terminal: the hang-up signal takes its default course, as an
-        # interrupt does, with no report.
-        self.assertEqual(self.hang_up_while_waiting(controlling=True), (b"", -signal.SIGHUP))
+        # interrupt does. The kernel wakes the read before it sends the signal, so on a busy
+        # machine the failed read may start its report first: at most a beginning of it is
+        # written before the signal ends the process.
+        stderr, status = self.hang_up_while_waiting(controlling=True)
+        self.assertEqual(status, -signal.SIGHUP)
+        self.assertTrue(READ_FAILED.startswith(stderr) or END_OF_FILE.startswith(stderr),
+                        stderr)
 
 
 class StoppedAndContinued(Outcome):

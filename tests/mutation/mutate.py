@@ -37,6 +37,8 @@ def options():
     parser.add_argument("--ids", type=Path,
                         help="only the mutants whose ids begin the lines of this file (e.g. survivors.txt)")
     parser.add_argument("--fault", action="store_true", help="run the fault-injection test too")
+    parser.add_argument("--no-sanitizers", action="store_true",
+                        help="do not run the survivors again in the sanitizer build")
     parser.add_argument("--list", action="store_true", help="print the mutants and stop")
     parser.add_argument("--out", type=Path, default=ROOT / "build" / "mutate",
                         help="build trees and results (default build/mutate)")
@@ -70,11 +72,12 @@ def listed_equivalents():
     return listed
 
 
-def run(command, cwd, timeout=None):
+def run(command, cwd, timeout=None, env=None):
     """Runs command in its own process group, killed whole on timeout; gives (status, output),
     status None on timeout."""
     process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                               stdin=subprocess.DEVNULL, start_new_session=True)
+                               stdin=subprocess.DEVNULL, start_new_session=True,
+                               env=None if env is None else {**os.environ, **env})
     try:
         output, _ = process.communicate(timeout=timeout)
         return process.returncode, output.decode(errors="replace")
@@ -85,12 +88,19 @@ def run(command, cwd, timeout=None):
 
 
 class Tree:
-    """A copy of the source tree with its own incremental g++ build."""
+    """A copy of the source tree with its own incremental build: g++, or clang++ with
+    AddressSanitizer and UndefinedBehaviorSanitizer for the second pass."""
 
-    def __init__(self, out, index, fault):
-        self.source = out / f"tree-{index}" / "source"
-        self.build = out / f"tree-{index}" / "build"
+    def __init__(self, out, index, fault, sanitize=False):
+        name = f"sanitize-{index}" if sanitize else f"tree-{index}"
+        self.source = out / name / "source"
+        self.build = out / name / "build"
         self.tests = [] if fault else ["-E", "fault_injection"]
+        self.compiler = ["-DCMAKE_CXX_COMPILER=clang++", "-DCONSOLE_SANITIZE=ON"] if sanitize \
+            else ["-DCMAKE_CXX_COMPILER=g++"]
+        # As the sanitizer test preset runs them.
+        self.environment = {"ASAN_OPTIONS": "detect_leaks=0", "UBSAN_OPTIONS": "print_stacktrace=1"} \
+            if sanitize else None
         self.mutated = None  # the file that holds a mutant now
 
     def prepare(self):
@@ -103,7 +113,7 @@ class Tree:
             if path.is_file() and str(path.relative_to(self.source)) not in listing:
                 path.unlink()
         status, output = run(["cmake", "-S", str(self.source), "-B", str(self.build), "-G", "Ninja",
-                              "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_COMPILER=g++",
+                              "-DCMAKE_BUILD_TYPE=Release", *self.compiler,
                               # A mutant that only draws a warning still has to be tested.
                               "-DCONSOLE_WARNINGS_AS_ERRORS=OFF"], ROOT)
         if status != 0:
@@ -126,7 +136,7 @@ class Tree:
     def test(self, timeout):
         command = ["ctest", "--test-dir", str(self.build), "-j", "1", "--stop-on-failure",
                    "--timeout", str(timeout)] + self.tests
-        return run(command, ROOT, timeout + 30)
+        return run(command, ROOT, timeout + 30, self.environment)
 
     def outcome(self, mutant, timeout):
         if self.mutated not in (None, mutant.file):
@@ -144,25 +154,10 @@ class Tree:
         return "survived" if status == 0 else "killed"
 
 
-def main():
-    args = options()
-    mutants = chosen_mutants(args)
-    if args.list:
-        for mutant in mutants:
-            print(f"{mutant.id}\t{mutant.mutated.strip() or '(deleted) ' + mutant.original.strip()}")
-        return
-    equivalents = listed_equivalents()
-    every_id = {mutant.id for file in SOURCES for mutant in file_mutants(ROOT, file)}
-    for stale in sorted(set(equivalents) - every_id):
-        print(f"mutate: {EQUIVALENTS.name} lists a mutant that no longer exists: {stale}")
-    if not mutants:
-        sys.exit("mutate: no mutant chosen")
-    args.out.mkdir(parents=True, exist_ok=True)
-    jobs = max(1, min(args.jobs, len(mutants)))
-    print(f"mutate: {len(mutants)} mutants on {jobs} build trees in {args.out}", flush=True)
-
+def run_pass(args, mutants, jobs, equivalents, sanitize):
+    """Runs the mutants on jobs build trees; gives {mutant: outcome}."""
     started = time.monotonic()
-    trees = [Tree(args.out, index, args.fault) for index in range(jobs)]
+    trees = [Tree(args.out, index, args.fault, sanitize) for index in range(jobs)]
     threads = [threading.Thread(target=tree.prepare) for tree in trees]
     for thread in threads:
         thread.start()
@@ -202,6 +197,37 @@ def main():
     for tree in trees:  # leave every tree as the source stands
         if tree.mutated:
             tree.write(tree.mutated, (ROOT / tree.mutated).read_bytes())
+    return outcomes
+
+
+def main():
+    args = options()
+    mutants = chosen_mutants(args)
+    if args.list:
+        for mutant in mutants:
+            print(f"{mutant.id}\t{mutant.mutated.strip() or '(deleted) ' + mutant.original.strip()}")
+        return
+    equivalents = listed_equivalents()
+    every_id = {mutant.id for file in SOURCES for mutant in file_mutants(ROOT, file)}
+    for stale in sorted(set(equivalents) - every_id):
+        print(f"mutate: {EQUIVALENTS.name} lists a mutant that no longer exists: {stale}")
+    if not mutants:
+        sys.exit("mutate: no mutant chosen")
+    args.out.mkdir(parents=True, exist_ok=True)
+    jobs = max(1, min(args.jobs, len(mutants)))
+    print(f"mutate: {len(mutants)} mutants on {jobs} build trees in {args.out}", flush=True)
+
+    started = time.monotonic()
+    outcomes = run_pass(args, mutants, jobs, equivalents, sanitize=False)
+    # A mutant whose only effect is a read or write outside an object changes no output in the
+    # plain build; the sanitizer build tells it from the code.
+    survivors = [m for m in mutants if outcomes[m] == "survived" and m.id not in equivalents]
+    if survivors and not args.no_sanitizers:
+        print(f"mutate: {len(survivors)} survivors again in the sanitizer build", flush=True)
+        again = run_pass(args, survivors, min(jobs, len(survivors)), equivalents, sanitize=True)
+        for mutant, outcome in again.items():
+            if outcome in ("killed", "timeout"):
+                outcomes[mutant] = "sanitizer"
     report(args.out, mutants, outcomes, equivalents, time.monotonic() - started)
 
 
@@ -216,21 +242,22 @@ def report(out, mutants, outcomes, equivalents, seconds):
                           f"    - {mutant.original.strip()}\n"
                           f"    + {mutant.mutated.strip() or '(line deleted)'}\n")
     for mutant in mutants:
-        if mutant.id in equivalents and outcomes[mutant] in ("killed", "timeout"):
+        if mutant.id in equivalents and outcomes[mutant] in ("killed", "timeout", "sanitizer"):
             print(f"mutate: listed as equivalent but killed: {mutant.id}")
 
-    print(f"\n{'file':26} {'mutants':>7} {'killed':>6} {'(timeout)':>9} {'survived':>8} "
-          f"{'no build':>8} {'equiv.':>6}  score")
+    print(f"\n{'file':26} {'mutants':>7} {'killed':>6} {'(timeout)':>9} {'(sanitizer)':>11} "
+          f"{'survived':>8} {'no build':>8} {'equiv.':>6}  score")
     rows = {}
     for mutant in mutants:
         kind = "equivalent" if mutant.id in equivalents else outcomes[mutant]
         rows.setdefault(mutant.name, Counter())[kind] += 1
     rows["overall"] = sum(rows.values(), Counter())
     for name, count in rows.items():
-        killed = count["killed"] + count["timeout"]
+        killed = count["killed"] + count["timeout"] + count["sanitizer"]
         scored = killed + count["survived"]
         score = f"{100 * killed / scored:5.1f} %" if scored else "    -"
-        print(f"{name:26} {count.total():7} {killed:6} {count['timeout']:9} {count['survived']:8} "
+        print(f"{name:26} {count.total():7} {killed:6} {count['timeout']:9} {count['sanitizer']:11} "
+              f"{count['survived']:8} "
               f"{count['compile-failure']:8} {count['equivalent']:6}  {score}")
     print(f"\nscore = killed / (mutants - no build - equivalent); {seconds / 60:.1f} minutes")
     print(f"survivors: {out / 'survivors.txt'}; every outcome: {out / 'results.tsv'}")
