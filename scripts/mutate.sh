@@ -16,13 +16,14 @@
 #
 # The mutants run on --jobs build trees (default: the number of cores), each a copy of the
 # source tree in build/mutate/tree-<n> with an incremental g++ build; there each mutant is
-# built and ctest runs the unit and end-to-end tests (with --fault the fault-injection test
-# too), stopping at the first failure. A failed test kills the mutant; so does running past
-# the time limit (five times the clean run, at least 10 s). The survivors then run again in a
-# clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer, which kills a mutant
-# whose only effect is a read or write outside an object. A mutant that does not build is
-# counted apart. Options: --files NAME..., --sample N, --seed S, --ids FILE, --fault,
-# --no-sanitizers (no second pass), --jobs N, --list (print the mutants only), --out DIR.
+# built and ctest runs the unit and end-to-end tests, stopping at the first failure. A failed
+# test kills the mutant; so does running past the time limit (five times the clean run, at
+# least 10 s). The survivors then run the fault-injection test on the same trees, and what
+# still survives runs again in a clang++ build with AddressSanitizer, UndefinedBehaviorSanitizer
+# and the sticky-flag check, which kills a mutant whose only effect is a read or write outside
+# an object. A mutant that does not build is
+# counted apart. Options: --files NAME..., --sample N, --seed S, --ids FILE, --no-fault,
+# --no-sanitizers (a pass left out), --jobs N, --list (print the mutants only), --out DIR.
 #
 # It prints per file and overall: killed / (mutants - not built - equivalent), where the
 # equivalent ones are those listed in tests/equivalent-mutants.md. It writes the survivors

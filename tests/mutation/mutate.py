@@ -36,9 +36,10 @@ def options():
     parser.add_argument("--seed", type=int, default=1, help="the seed of the sample (default 1)")
     parser.add_argument("--ids", type=Path,
                         help="only the mutants whose ids begin the lines of this file (e.g. survivors.txt)")
-    parser.add_argument("--fault", action="store_true", help="run the fault-injection test too")
+    parser.add_argument("--no-fault", action="store_true",
+                        help="leave out the pass of the fault-injection test")
     parser.add_argument("--no-sanitizers", action="store_true",
-                        help="do not run the survivors again in the sanitizer build")
+                        help="leave out the pass in the sanitizer build")
     parser.add_argument("--list", action="store_true", help="print the mutants and stop")
     parser.add_argument("--out", type=Path, default=ROOT / "build" / "mutate",
                         help="build trees and results (default build/mutate)")
@@ -87,20 +88,44 @@ def run(command, cwd, timeout=None, env=None):
         return None, output.decode(errors="replace")
 
 
-class Tree:
-    """A copy of the source tree with its own incremental build: g++, or clang++ with
-    AddressSanitizer and UndefinedBehaviorSanitizer for the second pass."""
+class Pass:
+    """A build and the tests run on it. Every mutant goes through the first pass; the survivors
+    of one pass go on to the next."""
 
-    def __init__(self, out, index, fault, sanitize=False):
-        name = f"sanitize-{index}" if sanitize else f"tree-{index}"
-        self.source = out / name / "source"
-        self.build = out / name / "build"
-        self.tests = [] if fault else ["-E", "fault_injection"]
-        self.compiler = ["-DCMAKE_CXX_COMPILER=clang++", "-DCONSOLE_SANITIZE=ON"] if sanitize \
-            else ["-DCMAKE_CXX_COMPILER=g++"]
-        # As the sanitizer test preset runs them.
-        self.environment = {"ASAN_OPTIONS": "detect_leaks=0", "UBSAN_OPTIONS": "print_stacktrace=1"} \
-            if sanitize else None
+    def __init__(self, name, trees, configure, tests, environment=None):
+        self.name = name
+        self.trees = trees  # the build trees' directory names: tree-<n> or sanitize-<n>
+        self.configure = configure
+        self.tests = tests
+        self.environment = environment
+
+
+GXX = ["-DCMAKE_CXX_COMPILER=g++"]
+KILLED = ("killed", "timeout", "fault", "sanitizers")
+PASSES = {
+    "plain": Pass("the unit and end-to-end tests", "tree", GXX, ["-E", "fault_injection"]),
+    # The same build trees: the system call faults the tests inject through ptrace.
+    "fault": Pass("the fault-injection test", "tree", GXX, ["-L", "fault"]),
+    # A mutant whose only effect is a read or write outside an object changes no output in
+    # the plain build; here it does. The sticky-flag check replaces the traps, as in the
+    # builds where the processor cannot trap, so its statement checks are held too.
+    "sanitizers": Pass("the sanitizer build with the sticky-flag check", "sanitize",
+                       ["-DCMAKE_CXX_COMPILER=clang++", "-DCONSOLE_SANITIZE=ON",
+                        "-DCONSOLE_FLOATING_POINT_FLAG_CHECK=ON"], ["-E", "fault_injection"],
+                       # As the sanitizer test preset runs them.
+                       {"ASAN_OPTIONS": "detect_leaks=0", "UBSAN_OPTIONS": "print_stacktrace=1"}),
+}
+
+
+class Tree:
+    """A copy of the source tree with its own incremental build, as a pass has it."""
+
+    def __init__(self, out, index, tests_pass):
+        self.source = out / f"{tests_pass.trees}-{index}" / "source"
+        self.build = out / f"{tests_pass.trees}-{index}" / "build"
+        self.tests = tests_pass.tests
+        self.compiler = tests_pass.configure
+        self.environment = tests_pass.environment
         self.mutated = None  # the file that holds a mutant now
 
     def prepare(self):
@@ -154,10 +179,10 @@ class Tree:
         return "survived" if status == 0 else "killed"
 
 
-def run_pass(args, mutants, jobs, equivalents, sanitize):
+def run_pass(args, mutants, jobs, equivalents, tests_pass):
     """Runs the mutants on jobs build trees; gives {mutant: outcome}."""
     started = time.monotonic()
-    trees = [Tree(args.out, index, args.fault, sanitize) for index in range(jobs)]
+    trees = [Tree(args.out, index, tests_pass) for index in range(jobs)]
     threads = [threading.Thread(target=tree.prepare) for tree in trees]
     for thread in threads:
         thread.start()
@@ -218,16 +243,19 @@ def main():
     print(f"mutate: {len(mutants)} mutants on {jobs} build trees in {args.out}", flush=True)
 
     started = time.monotonic()
-    outcomes = run_pass(args, mutants, jobs, equivalents, sanitize=False)
-    # A mutant whose only effect is a read or write outside an object changes no output in the
-    # plain build; the sanitizer build tells it from the code.
-    survivors = [m for m in mutants if outcomes[m] == "survived" and m.id not in equivalents]
-    if survivors and not args.no_sanitizers:
-        print(f"mutate: {len(survivors)} survivors again in the sanitizer build", flush=True)
-        again = run_pass(args, survivors, min(jobs, len(survivors)), equivalents, sanitize=True)
-        for mutant, outcome in again.items():
-            if outcome in ("killed", "timeout"):
-                outcomes[mutant] = "sanitizer"
+    passes = ["plain"] + ["fault"] * (not args.no_fault) + ["sanitizers"] * (not args.no_sanitizers)
+    outcomes = {}
+    for name in passes:
+        left = [m for m in mutants if outcomes.get(m, "survived") == "survived"
+                and (name == "plain" or m.id not in equivalents)]
+        if not left:
+            break
+        print(f"mutate: {len(left)} mutants, {PASSES[name].name}", flush=True)
+        for mutant, outcome in run_pass(args, left, min(jobs, len(left)), equivalents,
+                                        PASSES[name]).items():
+            # A later pass kills a mutant or leaves it alive; how it was built is known.
+            if name == "plain" or outcome in ("killed", "timeout"):
+                outcomes[mutant] = outcome if name == "plain" else name
     report(args.out, mutants, outcomes, equivalents, time.monotonic() - started)
 
 
@@ -242,23 +270,24 @@ def report(out, mutants, outcomes, equivalents, seconds):
                           f"    - {mutant.original.strip()}\n"
                           f"    + {mutant.mutated.strip() or '(line deleted)'}\n")
     for mutant in mutants:
-        if mutant.id in equivalents and outcomes[mutant] in ("killed", "timeout", "sanitizer"):
+        if mutant.id in equivalents and outcomes[mutant] in KILLED:
             print(f"mutate: listed as equivalent but killed: {mutant.id}")
 
-    print(f"\n{'file':26} {'mutants':>7} {'killed':>6} {'(timeout)':>9} {'(sanitizer)':>11} "
-          f"{'survived':>8} {'no build':>8} {'equiv.':>6}  score")
+    # A later pass's kills are shown apart, as the timeouts are.
+    print(f"\n{'file':26} {'mutants':>7} {'killed':>6} {'(timeout)':>9} {'(fault)':>7} "
+          f"{'(sanitizer)':>11} {'survived':>8} {'no build':>8} {'equiv.':>6}  score")
     rows = {}
     for mutant in mutants:
         kind = "equivalent" if mutant.id in equivalents else outcomes[mutant]
         rows.setdefault(mutant.name, Counter())[kind] += 1
     rows["overall"] = sum(rows.values(), Counter())
     for name, count in rows.items():
-        killed = count["killed"] + count["timeout"] + count["sanitizer"]
+        killed = sum(count[kind] for kind in KILLED)
         scored = killed + count["survived"]
         score = f"{100 * killed / scored:5.1f} %" if scored else "    -"
-        print(f"{name:26} {count.total():7} {killed:6} {count['timeout']:9} {count['sanitizer']:11} "
-              f"{count['survived']:8} "
-              f"{count['compile-failure']:8} {count['equivalent']:6}  {score}")
+        print(f"{name:26} {count.total():7} {killed:6} {count['timeout']:9} {count['fault']:7} "
+              f"{count['sanitizers']:11} {count['survived']:8} {count['compile-failure']:8} "
+              f"{count['equivalent']:6}  {score}")
     print(f"\nscore = killed / (mutants - no build - equivalent); {seconds / 60:.1f} minutes")
     print(f"survivors: {out / 'survivors.txt'}; every outcome: {out / 'results.tsv'}")
 
