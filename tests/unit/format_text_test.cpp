@@ -9,9 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
+
+#if defined(__linux__) && UINTPTR_MAX > 0xFFFFFFFFu
+#include <sys/mman.h>
+#include <unistd.h>
+#define CONSOLE_TEST_HUGE_TEXT 1
+#endif
 
 namespace {
 
@@ -294,6 +301,62 @@ TEST(FormattedWrite, FormatTextAndValuesGiveTheirRecordsOrTheirError) {
     }
 }
 
+#ifdef CONSOLE_TEST_HUGE_TEXT
+// "(", blanks and ")" as byte 2147483647, then a NUL: a text one byte longer than any length a
+// caller could pass. Its 2 GiB map one MiB of blanks over and over, so it costs little memory.
+class LongestTextAndOneMore {
+  public:
+    static constexpr std::size_t mebibyte = std::size_t{1} << 20;
+    static constexpr std::size_t nulAt = std::size_t{1} << 31;
+    static constexpr std::size_t size = nulAt + 4096; // the last page, anonymous, holds the NUL
+
+    LongestTextAndOneMore() {
+        void* region = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (region == MAP_FAILED) {
+            return;
+        }
+        region_ = static_cast<char*>(region);
+        const int blanks = memfd_create("blanks", 0);
+        bool mapped = blanks >= 0 && ftruncate(blanks, static_cast<off_t>(mebibyte)) == 0;
+        void* block = mapped
+                          ? mmap(nullptr, mebibyte, PROT_READ | PROT_WRITE, MAP_SHARED, blanks, 0)
+                          : MAP_FAILED;
+        mapped = block != MAP_FAILED;
+        if (mapped) {
+            std::memset(block, ' ', mebibyte);
+            munmap(block, mebibyte);
+        }
+        for (std::size_t at = 0; mapped && at < nulAt; at += mebibyte) {
+            mapped = mmap(region_ + at, mebibyte, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED,
+                          blanks, 0) != MAP_FAILED;
+        }
+        if (blanks >= 0) {
+            close(blanks);
+        }
+        if (mapped) {
+            region_[0] = '(';
+            region_[nulAt - 1] = ')';
+            ready_ = true;
+        }
+    }
+    ~LongestTextAndOneMore() {
+        if (region_ != nullptr) {
+            munmap(region_, size);
+        }
+    }
+    LongestTextAndOneMore(const LongestTextAndOneMore&) = delete;
+    LongestTextAndOneMore& operator=(const LongestTextAndOneMore&) = delete;
+
+    bool ready() const { return ready_; }
+    const char* text() const { return region_; }
+
+  private:
+    char* region_ = nullptr;
+    bool ready_ = false;
+};
+#endif
+
 struct LengthCase {
     std::string text;
     std::int32_t length;
@@ -336,6 +399,21 @@ TEST(FormattedWrite, TextLengthIsExplicitOrRunsToTheFirstNul) {
         EXPECT_EQ(fake::written(StandardStream::error), c.error == 0 ? "" : reportOf(c.error));
         EXPECT_EQ(status, c.error == 0 ? 0 : 1);
     }
+#ifdef CONSOLE_TEST_HUGE_TEXT
+    // A NUL-terminated text is read no further than the longest length a caller could pass,
+    // so that every length the parser meets, a literal's too, stays a 32-bit one: the closing
+    // parenthesis just beyond is never seen.
+    const LongestTextAndOneMore longText;
+    ASSERT_TRUE(longText.ready());
+    const int status = fake::runProgram({}, [&] {
+        console::beginFormattedWrite(longText.text(), -1);
+        console::endFormattedWrite();
+    });
+    EXPECT_EQ(fake::written(StandardStream::output), "");
+    EXPECT_EQ(fake::written(StandardStream::error),
+              reportOf(console::fault::formatTextUnterminated));
+    EXPECT_EQ(status, 1);
+#endif
 }
 
 TEST(FormattedWrite, ValuesAreCopiedWhenPassedAndLaidOutOnlyAtTheEnd) {
@@ -372,6 +450,15 @@ TEST(FormattedWrite, EachStatementStartsAfreshInANewRecord) {
               1);
     EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"1", "\r\n"}));
     EXPECT_EQ(fake::written(StandardStream::error), reportOf(console::fault::integerMismatch));
+
+    // A free-form statement begun and left without an item or its end leaves no blank owed.
+    EXPECT_EQ(fake::runProgram({},
+                               [] {
+                                   console::startWrite(console::WriteForm::freeForm);
+                                   formattedStatement("(' a')", {});
+                               }),
+              0);
+    EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"a", "\r\n"}));
 }
 
 // Items and ends with no statement begun do nothing, before the first statement and after one.
