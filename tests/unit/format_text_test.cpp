@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#if defined(__linux__) && UINTPTR_MAX > 0xFFFFFFFFu
+// Where the 2 GiB scan takes a second, not under an emulator.
+#if defined(__linux__) && defined(__x86_64__)
 #include <sys/mman.h>
 #include <unistd.h>
 #define CONSOLE_TEST_HUGE_TEXT 1
