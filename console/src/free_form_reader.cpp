@@ -455,13 +455,12 @@ void FreeFormReader::readRealItem(float& item) {
     giveValue(item);
 }
 
+// Any repeat left over goes with the rest of the statement's state, which the next statement
+// begins afresh.
 void FreeFormReader::endFreeFormRead() {
     if (!endedByLineEnd_) {
         finishInputLine(); // what follows the last value on its line is skipped
     }
-    lastSeparator_ = ',';
-    repeatsLeft_ = 0;
-    endedByLineEnd_ = false;
 }
 
 } // namespace console

@@ -460,6 +460,13 @@ TEST(FreeFormReader, EmptyQuotedAndParenthesisedValuesAreNull) {
         {"a mark dropped at a line end inside", file, {"'\r\nx'\r\n"}, {u}, 1},
         {"console", console, {"''\r\n"}, {u}, 1},
         {"console: parentheses", console, {"( )\r\n"}, {u}, 1},
+        // The dropped first byte is the whole of the next line: the value goes on in the
+        // line after it, read afresh, not in what the buffer holds beyond that one byte.
+        {"console: an empty line inside, its line feed dropped",
+         console,
+         {"'\n", "\n", "'\n"},
+         {u},
+         3},
     });
 }
 
@@ -681,6 +688,28 @@ TEST(FreeFormReader, StatementsShareTheInput) {
          Input::consoleOutputRedirected,
          {"1\r\n2\r\n"},
          {{1.0f}, {u}},
+         2,
+         1},
+        {"redirected: repeats left over are dropped",
+         file,
+         {"3*7\r\n2\r\n"},
+         {{7.0f}, {2.0f}},
+         1,
+         0},
+        // A statement without items finishes a line even after one whose value its line end
+        // ended.
+        {"redirected: a statement without items after a line end",
+         file,
+         {"1\r\n2\r\n3\r\n"},
+         {{1.0f}, {}, {3.0f}},
+         1,
+         0},
+        // The line feed given at the end of input is the last byte: no more follow it, even
+        // where the buffer still holds bytes of the block before.
+        {"redirected: a statement without items after the end of input",
+         file,
+         {"1\n2"},
+         {{1.0f, 2.0f}, {}},
          2,
          1},
     };
