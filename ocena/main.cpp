@@ -41,8 +41,8 @@ bool roundIntoRange(float value, std::int32_t& rounded) {
     if (!(shifted > -1.0 && shifted < 101.0)) {
         return false;
     }
-    rounded = static_cast<std::int32_t>(shifted);
-    return rounded >= 0 && rounded <= 100;
+    rounded = static_cast<std::int32_t>(shifted); // toward zero: 0 to 100
+    return true;
 }
 
 } // namespace
