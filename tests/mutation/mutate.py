@@ -95,7 +95,7 @@ class Pass:
     def __init__(self, name, trees, configure, tests, environment=None):
         self.name = name
         self.trees = trees  # the build trees' directory names: tree-<n> or sanitize-<n>
-        self.configure = configure
+        self.configure = ["-DCMAKE_BUILD_TYPE=Release"] + configure  # a later -D wins
         self.tests = tests
         self.environment = environment
 
@@ -110,7 +110,10 @@ PASSES = {
     # the plain build; here it does. The sticky-flag check replaces the traps, as in the
     # builds where the processor cannot trap, so its statement checks are held too.
     "sanitizers": Pass("the sanitizer build with the sticky-flag check", "sanitize",
-                       ["-DCMAKE_CXX_COMPILER=clang++", "-DCONSOLE_SANITIZE=ON",
+                       # Unoptimised, so that code runs as written: a loop the optimiser
+                       # may drop (one that could never end) runs.
+                       ["-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_COMPILER=clang++",
+                        "-DCONSOLE_SANITIZE=ON",
                         "-DCONSOLE_FLOATING_POINT_FLAG_CHECK=ON"], ["-E", "fault_injection"],
                        # As the sanitizer test preset runs them.
                        {"ASAN_OPTIONS": "detect_leaks=0", "UBSAN_OPTIONS": "print_stacktrace=1"}),
@@ -138,7 +141,7 @@ class Tree:
             if path.is_file() and str(path.relative_to(self.source)) not in listing:
                 path.unlink()
         status, output = run(["cmake", "-S", str(self.source), "-B", str(self.build), "-G", "Ninja",
-                              "-DCMAKE_BUILD_TYPE=Release", *self.compiler,
+                              *self.compiler,
                               # A mutant that only draws a warning still has to be tested.
                               "-DCONSOLE_WARNINGS_AS_ERRORS=OFF"], ROOT)
         if status != 0:
