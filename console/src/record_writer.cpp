@@ -82,8 +82,9 @@ void RecordWriter::handOverPart() {
         // over only when the buffer is full and more is to come.
         const LineAdvance advance = lineAdvanceFor(buffer()[0], lineOpen_);
         advanceLength = static_cast<std::size_t>(advance.length);
-        // The advance overwrites the control character and the spare bytes before it.
-        unsigned char* advanceStart = buffer() + 1 - advance.length;
+        // The advance ends where the record's text begins, over the control character and the
+        // spare bytes before it.
+        unsigned char* advanceStart = &storage_[maximumAdvance - advance.length];
         std::memcpy(advanceStart, advance.bytes, advanceLength);
         start = advanceStart;
         count = advanceLength + (count - 1);
@@ -137,10 +138,8 @@ void RecordWriter::endRecord() {
         putText(" ", 1); // an empty record is its control character alone
     }
     handOverPart();
-    lineOpen_ = true;
     partlyWritten_ = false;
     column_ = 0;
-    pendingBlanks_ = 0;
 }
 
 void RecordWriter::putFreeFormText(const char* text, std::int32_t length) {

@@ -95,6 +95,7 @@ constexpr std::size_t longestMathWord() {
     }
     return longest;
 }
+constexpr std::size_t longestMathDescription = mathHeadLength + longestMathWord();
 
 // The letter and the number in four digits, as one piece.
 void writeNumber(char letter, int number) {
@@ -132,7 +133,7 @@ void raiseMathError(platform::MathErrorKind kind) {
         }
     }
     // The description is one piece: the fixed head and the exception's word together.
-    char description[mathHeadLength + longestMathWord()];
+    char description[longestMathDescription];
     const std::size_t wordLength = std::strlen(text->word);
     std::memcpy(description, mathHead, mathHeadLength);
     std::memcpy(description + mathHeadLength, text->word, wordLength);

@@ -18,55 +18,68 @@ using console::platform::MathErrorKind;
 using console::platform::RaisedExceptions;
 using fake::StandardStream;
 
-// Where the program's arithmetic raises the exception.
-enum class Point { betweenStatements, betweenItems, beforeRead, betweenFormattedItems, atEnd };
-
-struct Arithmetic {
-    Point point;
-    RaisedExceptions raised;
-    MathErrorKind trapped; // the trap's kind where the processor traps
-    bool traps;            // the processor traps (or the layer takes the flags)
-};
-
-void raise(const Arithmetic& arithmetic, Point point) {
-    if (arithmetic.point != point) {
-        return;
-    }
-    if (arithmetic.traps) {
-        console::raiseMathError(arithmetic.trapped);
-    }
-    fake::raiseExceptionFlags(arithmetic.raised);
-}
-
 void freeFormText(const char* text) {
     console::putFreeFormText(text, static_cast<std::int32_t>(std::char_traits<char>::length(text)));
 }
 
 const std::string seventy(70, 'x');
 
-// A program with a statement of each kind, the exception raised at one point of it. The
-// second free-form item overflows the line, so placing it writes the first line at once.
+// A program with a statement of each kind, as its statement operations in order. The second
+// free-form item overflows the line, so placing it writes the first line at once.
+using Operation = void (*)(float& item);
+const Operation operations[] = {
+    [](float&) { console::startWrite(console::WriteForm::freeForm); },
+    [](float&) { freeFormText(seventy.c_str()); },
+    [](float&) { freeFormText("second and more"); },
+    [](float&) { console::endRecord(); },
+    [](float&) { console::beginFormattedWrite("(1X,A2,I3,L2,I3)", -1); },
+    [](float&) { console::writeCharacterItem("ab", 2); },
+    [](float&) { console::writeIntegerItem(1); },
+    [](float&) { console::writeLogicalItem(1); },
+    [](float&) { console::writeIntegerItem(2); },
+    [](float&) { console::endFormattedWrite(); },
+    [](float&) { console::beginFreeFormRead(); },
+    [](float& item) { console::readRealItem(item); },
+    [](float&) { console::endFreeFormRead(); },
+    [](float&) { console::startWrite(console::WriteForm::freeForm); },
+    [](float&) { freeFormText("last"); },
+    [](float&) { console::endRecord(); },
+};
+constexpr int operationCount = sizeof operations / sizeof operations[0];
+
+// Points where the program's arithmetic raises: before the operation of that index, or at
+// the end.
+constexpr int betweenStatements = 4;
+constexpr int atEnd = operationCount;
+
+struct Arithmetic {
+    int point;
+    RaisedExceptions raised;
+    MathErrorKind trapped; // the trap's kind where the processor traps
+    bool traps;            // the processor traps (or the layer takes the flags)
+    // Raised after the operation at point, where the processor cannot trap: the check before
+    // that operation reports only what was raised before it.
+    RaisedExceptions raisedAfter = {};
+};
+
+void raise(const Arithmetic& arithmetic, int point) {
+    if (arithmetic.point == point) {
+        if (arithmetic.traps) {
+            console::raiseMathError(arithmetic.trapped);
+        }
+        fake::raiseExceptionFlags(arithmetic.raised);
+    } else if (arithmetic.point + 1 == point) {
+        fake::raiseExceptionFlags(arithmetic.raisedAfter);
+    }
+}
+
 void program(const Arithmetic& arithmetic) {
-    console::startWrite(console::WriteForm::freeForm);
-    freeFormText(seventy.c_str());
-    raise(arithmetic, Point::betweenItems);
-    freeFormText("second and more");
-    console::endRecord();
-    raise(arithmetic, Point::betweenStatements);
-    console::beginFormattedWrite("(1X,I3,I3)", -1);
-    console::writeIntegerItem(1);
-    raise(arithmetic, Point::betweenFormattedItems);
-    console::writeIntegerItem(2);
-    console::endFormattedWrite();
-    raise(arithmetic, Point::beforeRead);
     float item = 0.0f;
-    console::beginFreeFormRead();
-    console::readRealItem(item);
-    console::endFreeFormRead();
-    console::startWrite(console::WriteForm::freeForm);
-    freeFormText("last");
-    console::endRecord();
-    raise(arithmetic, Point::atEnd);
+    for (int index = 0; index < operationCount; ++index) {
+        raise(arithmetic, index);
+        operations[index](item);
+    }
+    raise(arithmetic, atEnd);
 }
 
 struct Outcome {
@@ -87,19 +100,25 @@ std::string mathReport(const char* number, const char* word) {
     return reports::mathReport(std::atoi(number), word);
 }
 
+// A division by zero before each operation, alone or with an invalid operation after that
+// operation: where the processor cannot trap, the report is still the division's and the
+// output the trap's, so each operation takes the flags before it runs, even one that writes
+// nothing.
 TEST(FloatingPointFlagCheck, SameWriteCallsAsATrapAtEachPoint) {
-    const Point points[] = {Point::betweenStatements, Point::betweenItems, Point::beforeRead,
-                            Point::betweenFormattedItems, Point::atEnd};
     const RaisedExceptions divideByZero{false, true, false};
-    for (const Point point : points) {
-        SCOPED_TRACE(static_cast<int>(point));
-        const Outcome trapped = run({point, divideByZero, MathErrorKind::divideByZero, true});
-        const Outcome checked = run({point, divideByZero, MathErrorKind::divideByZero, false});
-        EXPECT_EQ(checked.status, 1);
-        EXPECT_EQ(checked.status, trapped.status);
-        EXPECT_EQ(checked.calls, trapped.calls);
-        EXPECT_EQ(checked.reads, trapped.reads);
-        EXPECT_EQ(fake::written(StandardStream::error), mathReport("6103", "divide by zero"));
+    const RaisedExceptions invalid{true, false, false};
+    for (int point = 0; point <= atEnd; ++point) {
+        for (const RaisedExceptions after : {RaisedExceptions{}, invalid}) {
+            SCOPED_TRACE(std::to_string(point) + (after.invalid ? ", then invalid" : ""));
+            const Outcome trapped = run({point, divideByZero, MathErrorKind::divideByZero, true});
+            const Outcome checked =
+                run({point, divideByZero, MathErrorKind::divideByZero, false, after});
+            EXPECT_EQ(checked.status, 1);
+            EXPECT_EQ(checked.status, trapped.status);
+            EXPECT_EQ(checked.calls, trapped.calls);
+            EXPECT_EQ(checked.reads, trapped.reads);
+            EXPECT_EQ(fake::written(StandardStream::error), mathReport("6103", "divide by zero"));
+        }
     }
 }
 
@@ -118,8 +137,7 @@ TEST(FloatingPointFlagCheck, FirstOfInvalidDivisionByZeroOverflow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report);
-        const Outcome checked =
-            run({Point::betweenStatements, c.raised, MathErrorKind::invalid, false});
+        const Outcome checked = run({betweenStatements, c.raised, MathErrorKind::invalid, false});
         EXPECT_EQ(checked.status, 1);
         // The first statement only; its line is ended after the report.
         EXPECT_EQ(fake::outputCalls(),
@@ -129,12 +147,11 @@ TEST(FloatingPointFlagCheck, FirstOfInvalidDivisionByZeroOverflow) {
 }
 
 TEST(FloatingPointFlagCheck, NoFlagsNoReport) {
-    const Outcome checked =
-        run({Point::atEnd, {false, false, false}, MathErrorKind::invalid, false});
+    const Outcome checked = run({atEnd, {false, false, false}, MathErrorKind::invalid, false});
     EXPECT_EQ(checked.status, 0);
     EXPECT_EQ(fake::written(StandardStream::error), "");
     EXPECT_EQ(fake::written(StandardStream::output),
-              seventy + "second an\r\nd more\r\n  1  2\r\nlast\r\n");
+              seventy + "second an\r\nd more\r\nab  1 T  2\r\nlast\r\n");
 }
 
 } // namespace
