@@ -1,8 +1,10 @@
 """Standard handles as real parents leave them: descriptors left non-blocking, a file-size
 limit, named pipes and socket pairs, writers that are late or send a line in pieces, a
-terminal that hangs up, job control stopping the program. Every row runs the real program
+terminal that hangs up, job control stopping the program, the signals the program blocks
+whatever start-up left on its stack. Every row runs the real program
 and compares the whole of standard output, standard error and the exit status."""
 
+import os
 import signal
 import unittest
 
@@ -237,6 +239,44 @@ class StoppedAndContinued(Outcome):
                          (PROMPT + CRLF + b"slovna ocena: B" + CRLF + b"numericka ocena:  9"
                           + CRLF, b"", 0)))
         self.check(rows)
+
+
+def blocked_signals(pid):
+    """The set of signals the process blocks, as /proc shows it."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("SigBlk:"):
+                return int(line.split()[1], 16)
+    raise AssertionError("no SigBlk line for %d" % pid)
+
+
+def set_inherited(name, value):
+    """Sets the variable the programs inherit, or removes it when value is None."""
+    if value is None:
+        os.environ.pop(name, None)
+    else:
+        os.environ[name] = value
+
+
+class BlockedSignals(unittest.TestCase):
+    """While it runs, the program blocks SIGPIPE and SIGXFSZ, so that a write fails instead,
+    and no other signal: also when the dynamic loader, binding every symbol before the
+    program starts (LD_BIND_NOW), has left other bytes on the stack."""
+
+    def test_only_the_write_signals_are_blocked(self):
+        skip_under_wine(self, "POSIX signals")
+        write_signals = 1 << (signal.SIGPIPE - 1) | 1 << (signal.SIGXFSZ - 1)
+        saved = os.environ.get("LD_BIND_NOW")
+        self.addCleanup(set_inherited, "LD_BIND_NOW", saved)
+        for bind_now in (None, "1"):
+            with self.subTest(LD_BIND_NOW=bind_now):
+                set_inherited("LD_BIND_NOW", bind_now)
+                seen = []
+                look = when_waiting(lambda process: seen.append(blocked_signals(process.pid)))
+                result = ocena.run(stdin="pipe", input=b"85\r\n", pause=0.1, during=look)
+                self.assertEqual((result.stdout, result.stderr, result.status),
+                                 (grade("B", 9), b"", 0))
+                self.assertEqual(seen, [write_signals], [hex(mask) for mask in seen])
 
 
 if __name__ == "__main__":

@@ -1,15 +1,17 @@
-"""Runs a real program under ptrace and injects faults into its read and write system calls.
+"""Runs a real program under ptrace and injects faults into its read, write and poll calls.
 
-A fault is named by the system call ("read" or "write"), its ordinal among the process's
-calls of that kind on the standard descriptors 0, 1 and 2 (1 for the first), and what
-happens instead of the call:
+A fault is named by the system call ("read", "write", or "poll", the wait of a descriptor
+that was not ready), its ordinal among the process's calls of that kind on the standard
+descriptors 0, 1 and 2 (1 for the first), and what happens instead of the call:
 
   ("errno", E)      the call is not made and fails with errno E (EINTR included)
   ("transfers", k)  the call is made with its count cut to k bytes: a real short write
-                    (k = 0: the call is not made and reports success with no byte moved)
+                    (k = 0: the call is not made and reports success with no byte moved);
+                    read and write only
 
-Every run also returns its trace: each read and write on a standard descriptor as (call, descriptor, bytes moved,
-result), in order, so a test can derive what a faulty run must show from a clean one.
+Every run also returns its trace: each read, write and poll on a standard descriptor as
+(call, descriptor, bytes moved, result), in order, so a test can derive what a faulty run
+must show from a clean one.
 Linux on x86-64 only; available() says whether this machine lets a process be traced.
 """
 
@@ -28,7 +30,7 @@ PTRACE_SETOPTIONS = 0x4200
 PTRACE_O_TRACESYSGOOD = 0x1
 PTRACE_O_EXITKILL = 0x100000
 
-SYSCALL_NUMBERS = {0: "read", 1: "write"}
+SYSCALL_NUMBERS = {0: "read", 1: "write", 7: "poll"}
 NO_SYSCALL = (1 << 64) - 1  # orig_rax of -1: the kernel skips the call
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -44,9 +46,9 @@ class _Registers(ctypes.Structure):
 
 @dataclasses.dataclass
 class Call:
-    name: str        # "read" or "write"
+    name: str        # "read", "write" or "poll"
     fd: int
-    data: bytes      # the bytes written, or the bytes read
+    data: bytes      # the bytes written, or the bytes read; none for a poll
     result: int      # the call's return value, -errno on failure
 
 
@@ -104,7 +106,7 @@ def run(argv, stdin, stdout, stderr, faults=(), on_stop=None):
         raise RuntimeError("traced child did not stop at exec: status %r" % status)
     _ptrace(PTRACE_SETOPTIONS, pid, None, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)
 
-    counts = {"read": 0, "write": 0}
+    counts = {name: 0 for name in SYSCALL_NUMBERS.values()}
     calls = []
     entering = True
     pending = None  # what the exit of the current call must do
@@ -135,15 +137,24 @@ def run(argv, stdin, stdout, stderr, faults=(), on_stop=None):
 
 def _enter(pid, registers, counts, faults):
     name = SYSCALL_NUMBERS.get(registers.orig_rax)
-    if name is None or registers.rdi > 2:
+    if name is None:
+        return None
+    if name == "poll":
+        # One entry, its descriptor first: poll(fds, 1, timeout).
+        fd = int.from_bytes(_read_memory(pid, registers.rdi, 4), "little", signed=True)
+        buffer = count = 0
+    else:
+        fd, buffer, count = registers.rdi, registers.rsi, registers.rdx
+    if not 0 <= fd <= 2:
         return None  # the dynamic loader's and sanitizers' own files are not the program's
     counts[name] += 1
     action = faults.get((name, counts[name]))
-    state = {"name": name, "fd": registers.rdi, "buffer": registers.rsi,
-             "count": registers.rdx, "result": None}
+    state = {"name": name, "fd": fd, "buffer": buffer, "count": count, "result": None}
     if action is None:
         return state
     kind, value = action
+    if name == "poll" and kind != "errno":
+        raise ValueError(action)
     if kind == "errno" or (kind == "transfers" and value == 0):
         state["result"] = -value if kind == "errno" else 0
         registers.orig_rax = NO_SYSCALL
@@ -170,7 +181,7 @@ def _leave(pid, registers, state, calls):
     if changed:
         _ptrace(PTRACE_SETREGS, pid, None, ctypes.byref(registers))
     result = ctypes.c_longlong(registers.rax).value
-    moved = result if result > 0 else 0
+    moved = result if result > 0 and state["name"] != "poll" else 0
     data = _read_memory(pid, state["buffer"], moved) if moved else b""
     calls.append(Call(state["name"], state["fd"], data, result))
 

@@ -3,8 +3,8 @@
 Each scenario first runs cleanly under the tracer, which records every read and write, and
 must make exactly the reads its input calls for. Then every write of the run (the first
 record, the middle ones, the final CR LF, each piece of a report) is made to fail in each way
-the system can fail it, to be interrupted, to find the descriptor not ready, and to be cut
-short; and every read to fail, to be interrupted, to find the descriptor not ready, to be cut
+the system can fail it, to be interrupted, to find the descriptor not ready (and the wait for
+it to be interrupted or to fail), and to be cut short; and every read likewise, and to be cut
 short at every position, and to deliver nothing, at a line start or in the middle of a line.
 What the faulty run must show follows from the clean trace or from a clean run of the same
 bytes: the report and status 1, the failure ignored and the run going on, or, for a short
@@ -39,6 +39,9 @@ IGNORED_WRITE_ERRORS = ("EPIPE", "EIO")
 # Errors after which the same call is made again (after a wait, for a descriptor left
 # non-blocking that is not ready), so the run ends exactly as the clean one.
 RETRIED_ERRORS = ("EINTR", "EAGAIN")
+# The wait for a descriptor that was not ready: interrupted, it is made again; failed (out of
+# memory), the call fails as any other failure of the system would.
+WAIT_FAULTS = (("EINTR", True), ("ENOMEM", False))
 
 # The pieces of a report, each written by a call of its own.
 DISK_FULL_PIECES = report_pieces(6422, "write", "no space left on device")
@@ -50,7 +53,8 @@ CONTROL_D = b"\x04"  # the terminal's end-of-file key
 class Scenario:
     name: str
     program: str
-    stdin: str          # "null", "file" or "terminal" (standard input and output on one pty)
+    stdin: str          # "null", "zero" (the zero device), "file" or "terminal" (standard
+                        # input and output on one pty)
     input: bytes = b""
     reads: tuple = ()   # what each read of the clean run must deliver, in order
     arguments: tuple = ()
@@ -120,8 +124,9 @@ def run(scenario, faults=()):
             terminal.send(scenario.input)
             in_fd = out_fd = terminal.slave
         else:
+            devices = {"null": os.devnull, "zero": "/dev/zero"}
             in_fd = (scratch_file("stdin", scenario.input) if scenario.stdin == "file"
-                     else os.open(os.devnull, os.O_RDONLY))
+                     else os.open(devices[scenario.stdin], os.O_RDONLY))
             out_fd = scratch_file("stdout")
 
         def drain():
@@ -256,6 +261,16 @@ class FaultInjection(unittest.TestCase):
                         outcome = run(scenario, {("write", ordinal): ("errno", code)})
                         self.check(outcome, unchanged)
                         self.assert_made_again(outcome, "write", ordinal, code, call.data)
+                for name, retried in WAIT_FAULTS:
+                    with self.subTest(scenario=scenario.name, write=ordinal, data=call.data,
+                                      error="EAGAIN, then the wait " + name):
+                        outcome = run(scenario, {("write", ordinal): ("errno", errno.EAGAIN),
+                                                 ("poll", 1): ("errno", getattr(errno, name))})
+                        # A failure of another kind: ignored, the bytes of the call lost.
+                        self.check(outcome, unchanged if retried else without_call(clean, index))
+                        if retried:
+                            self.assert_made_again(outcome, "write", ordinal, errno.EAGAIN,
+                                                   call.data)
 
     def test_every_write_cut_short_is_continued_once(self):
         for scenario in SCENARIOS:
@@ -344,6 +359,16 @@ class FaultInjection(unittest.TestCase):
                         self.check(outcome, unchanged)
                         self.assert_made_again(outcome, "read", ordinal,
                                                code, clean.calls[index].data)
+                for name, retried in WAIT_FAULTS:
+                    with self.subTest(scenario=scenario.name, read=ordinal,
+                                      error="EAGAIN, then the wait " + name):
+                        outcome = run(scenario, {("read", ordinal): ("errno", errno.EAGAIN),
+                                                 ("poll", 1): ("errno", getattr(errno, name))})
+                        self.check(outcome, unchanged if retried else
+                                   ended_by_report(clean, scenario, index, READ_FAILED))
+                        if retried:
+                            self.assert_made_again(outcome, "read", ordinal, errno.EAGAIN,
+                                                   clean.calls[index].data)
                 with self.subTest(scenario=scenario.name, read=ordinal, error="EIO"):
                     outcome = run(scenario, {("read", ordinal): ("errno", errno.EIO)})
                     self.check(outcome, ended_by_report(clean, scenario, index, READ_FAILED))
@@ -390,6 +415,20 @@ class FaultInjection(unittest.TestCase):
                     with self.subTest(scenario=scenario.name, read=ordinal, transferred=cut):
                         outcome = run(scenario, faults)
                         self.check(outcome, ended_at(scenario, before + call.data[:cut]))
+
+    def test_a_short_read_of_a_device_that_is_no_terminal_is_a_line(self):
+        """Only a terminal's pieces are read on until the line is whole: from another
+        character device each read is a block and a line, as a console read is. Here the zero
+        device, whose bytes are no number: a full block is an over-long line, a short one a
+        line of five zero bytes."""
+        scenario = Scenario("ocena on the zero device", "ocena", "zero")
+        too_long = report(6407, "read", "console input line longer than 130 characters")
+        invalid = report(6103, "read", "invalid real number")
+        for faults, expected in (({}, too_long), ({("read", 1): ("transfers", 5)}, invalid)):
+            with self.subTest(faults=faults):
+                outcome = run(scenario, faults)
+                self.check(outcome, (b"uneti broj poena" + CRLF, expected, 1))
+                self.assertEqual(len(reads_of(outcome.calls)), 1)
 
 
 def set_program(name):

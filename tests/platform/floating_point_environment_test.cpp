@@ -1,6 +1,7 @@
 // The floating-point environment that the real platform's start-up leaves for the program:
-// rounding to nearest, 53-bit results on the x87 unit as on SSE, and exactly invalid,
-// division by zero and overflow trapping, on both units alike.
+// rounding to nearest, 53-bit results on the x87 unit as on SSE, exactly invalid, division by
+// zero and overflow trapping, on both units alike, and no exception flag left set, whatever
+// the environment before: start-up here finds one that differs in each of these.
 #include "process_frame.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ unsigned int sseRegister() {
     return word;
 }
 
-void restoreUnits(unsigned int x87, unsigned int sse) {
+void loadUnits(unsigned int x87, unsigned int sse) {
     const unsigned short word = static_cast<unsigned short>(x87);
     __asm__ volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(word), "m"(sse));
 }
@@ -43,7 +44,7 @@ unsigned int x87ControlWord() {
 unsigned int sseRegister() {
     return 0;
 }
-void restoreUnits(unsigned int, unsigned int) {}
+void loadUnits(unsigned int, unsigned int) {}
 #endif
 
 // What start-up left, read at once; the test process then goes on in the environment it had.
@@ -63,6 +64,10 @@ class StartUp : public testing::Test {
         std::fegetenv(&before);
         const unsigned int x87Before = x87ControlWord();
         const unsigned int sseBefore = sseRegister();
+        // 64-bit precision and rounding toward zero on the x87; rounding toward zero and the
+        // invalid flag set on SSE; underflow unmasked on both.
+        std::fesetround(FE_TOWARDZERO);
+        loadUnits(0x0F6F, 0x7781);
         console::startConsoleLayer();
         started.x87 = x87ControlWord();
         started.sse = sseRegister();
@@ -70,7 +75,7 @@ class StartUp : public testing::Test {
         volatile long double one = 1.0L;
         volatile long double tiny = 0x1p-60L;
         started.longDoubleSum = (one + tiny) - one;
-        restoreUnits(x87Before, sseBefore);
+        loadUnits(x87Before, sseBefore);
         std::fesetenv(&before);
     }
 };
@@ -81,6 +86,13 @@ TEST_F(StartUp, RoundsToNearest) {
         EXPECT_EQ(started.x87 & 0x0C00u, 0u) << std::hex << started.x87;
         EXPECT_EQ(started.sse & 0x6000u, 0u) << std::hex << started.sse;
     }
+}
+
+TEST_F(StartUp, NoExceptionFlagLeftOnSse) {
+    if (!x86) {
+        GTEST_SKIP() << "no SSE unit";
+    }
+    EXPECT_EQ(started.sse & allMasks, 0u) << std::hex << started.sse;
 }
 
 TEST_F(StartUp, X87ControlWordHolds53BitPrecision) {
