@@ -86,10 +86,13 @@ class Console:
         self.tmux("send-keys", name)
 
     def status(self):
-        """The exit status, once the program has ended."""
-        self.wait_until(lambda: self.tmux("display-message", "-p", "#{pane_dead}").strip() == "1",
-                        "the end of the program")
-        return int(self.tmux("display-message", "-p", "#{pane_dead_status}").strip() or -1)
+        """The exit status once the program has ended, or minus the signal that ended it."""
+        def ending():  # "<status>:" or ":<signal>" once the pane is dead, else ":"
+            return self.tmux("display-message", "-p",
+                             "#{?pane_dead,#{pane_dead_status}:#{pane_dead_signal},:}").strip()
+        self.wait_until(lambda: ending() != ":", "the end of the program")
+        status, _, signal_number = ending().partition(":")
+        return int(status) if status else -int(signal_number)
 
     def close(self):
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], stdin=subprocess.DEVNULL,
