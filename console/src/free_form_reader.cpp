@@ -36,7 +36,7 @@ constexpr std::uint64_t blankWord =
     std::bit_cast<std::uint64_t>(Word{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
 
 std::uint64_t loadWord(const unsigned char* bytes) {
-    std::uint64_t word;
+    std::uint64_t word = 0;
     std::memcpy(&word, bytes, wordSize);
     return word;
 }
