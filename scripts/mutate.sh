@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Mutation testing: how many one-line faults in console/src (the Win32 backend aside) and the
-# two programs the tests notice. Not part of CI; a full run takes about 45 minutes on this
-# 2-core machine with --jobs 2 (mutants of a header rebuild most of the tree and take longest).
+# two programs the tests notice. Not part of CI; a full run takes about 30 minutes with 13
+# build trees on 15 CPUs, far longer on two (mutants of a header rebuild most of the tree).
 #
 #   bash scripts/mutate.sh                                        # every mutant
 #   bash scripts/mutate.sh --files repeat_count.cpp --sample 30   # a quick look
