@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Mutation testing: how many one-line faults in console/src (the Win32 backend aside) and the
-# two programs the tests notice. Not part of CI; a full run takes about 30 minutes with 13
+# two programs the tests notice. Not part of CI; a full run takes about 38 minutes with 13
 # build trees on 15 CPUs, far longer on two (mutants of a header rebuild most of the tree).
 #
 #   bash scripts/mutate.sh                                        # every mutant
