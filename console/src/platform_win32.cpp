@@ -9,7 +9,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <xmmintrin.h>
 
 #include <cstring>
 
@@ -18,6 +17,19 @@ namespace console::platform {
 namespace {
 
 constinit TrapHandler trapHandler = nullptr;
+
+// The largest piece handed to one WriteFile call; DWORD counts, and a record is far smaller.
+constexpr std::size_t largestPiece = 0x40000000;
+
+// How long an interrupted console read waits before it reads again. Ctrl+C and Ctrl+Break
+// end a waiting read at once, while the system's handler, on a thread of its own, ends the
+// process; a line typed ahead must not be read and graded meanwhile. The process ends within
+// the wait; a read after it only follows a Ctrl+C that the process was started to ignore.
+constexpr DWORD interruptedReadWait = 1000;
+
+// How often a pipe that does not wait (PIPE_NOWAIT) is asked again for data or room: such a
+// handle cannot be waited on.
+constexpr DWORD nonBlockingPipePoll = 10;
 
 bool isAbsent(HANDLE handle) {
     return handle == nullptr || handle == INVALID_HANDLE_VALUE;
@@ -39,9 +51,26 @@ bool isKnownFile(HANDLE handle) {
     return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
 }
 
-bool isConsole(HANDLE handle) {
-    DWORD mode = 0;
-    return GetConsoleMode(handle, &mode) != FALSE;
+// Whether the handle is a pipe in PIPE_NOWAIT mode, which its parent may have set: the mode
+// belongs to the pipe's file object and comes with the handle.
+bool isNonBlockingPipe(HANDLE handle) {
+    DWORD state = 0;
+    return GetNamedPipeHandleStateA(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) !=
+               FALSE &&
+           (state & PIPE_NOWAIT) != 0;
+}
+
+// Waits until a pipe that does not wait holds data, or no longer has a writer, which the next
+// read reports.
+void awaitPipeData(HANDLE pipe) {
+    for (;;) {
+        DWORD available = 0;
+        if (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) == FALSE ||
+            available > 0) {
+            return;
+        }
+        Sleep(nonBlockingPipePoll);
+    }
 }
 
 // The codes the answers are classified by are the system's own.
@@ -53,23 +82,14 @@ static_assert(win32::error::handleEndOfFile == ERROR_HANDLE_EOF);
 static_assert(win32::error::handleDiskFull == ERROR_HANDLE_DISK_FULL);
 static_assert(win32::error::brokenPipe == ERROR_BROKEN_PIPE);
 static_assert(win32::error::diskFull == ERROR_DISK_FULL);
+static_assert(win32::error::fileTooLarge == ERROR_FILE_TOO_LARGE);
 static_assert(win32::error::noData == ERROR_NO_DATA);
 static_assert(win32::error::pipeNotConnected == ERROR_PIPE_NOT_CONNECTED);
 static_assert(win32::error::moreData == ERROR_MORE_DATA);
 static_assert(win32::error::operationAborted == ERROR_OPERATION_ABORTED);
-
-// The largest piece handed to one WriteFile call; DWORD counts, and a record is far smaller.
-constexpr std::size_t largestPiece = 0x40000000;
-
-// SSE control and status register: the exception flags (bits 0-5), their masks (bits 7-12)
-// and the rounding (bits 13-14, 0 is to nearest).
-constexpr unsigned int sseFlags = 0x003F;
-constexpr unsigned int sseAllMasks = 0x1F80;
-constexpr unsigned int sseInvalidMask = 0x0080;
-constexpr unsigned int sseZeroDivideMask = 0x0200;
-constexpr unsigned int sseOverflowMask = 0x0400;
-constexpr unsigned int sseTrapMasks = sseInvalidMask | sseZeroDivideMask | sseOverflowMask;
-constexpr unsigned int sseRoundingField = 0x6000;
+static_assert(win32::inputMode::processedInput == ENABLE_PROCESSED_INPUT);
+static_assert(win32::inputMode::lineInput == ENABLE_LINE_INPUT);
+static_assert(win32::inputMode::echoInput == ENABLE_ECHO_INPUT);
 
 // The x87 status word and the SSE register as the system saved them at the exception.
 // CONTEXT holds them under other names on 32-bit x86 (the SSE register inside the FXSAVE
@@ -90,7 +110,7 @@ template <class Context> unsigned int sseRegisterAt(const Context& context) {
         return context.MxCsr;
     } else {
         if ((context.ContextFlags & savedFxsaveImage) != savedFxsaveImage) {
-            return _mm_getcsr();
+            return sse::controlRegister();
         }
         unsigned int value = 0;
         std::memcpy(&value, context.ExtendedRegisters + 24, sizeof value);
@@ -100,14 +120,14 @@ template <class Context> unsigned int sseRegisterAt(const Context& context) {
 
 // Masks every exception again, so that the report's own code cannot trap a second time.
 void maskAllTraps() {
-    _mm_setcsr((_mm_getcsr() & ~sseFlags) | sseAllMasks);
+    sse::setControlRegister(sse::withEveryTrapMasked(sse::controlRegister()));
     x87::setControlWord(static_cast<unsigned short>(x87::controlWord() | x87::allMasks));
 }
 
 // An SSE trap reported under one code for every kind (as on 32-bit x86): the flags that are
 // set and unmasked say which.
 MathErrorKind kindOfSseFlags(unsigned int mxcsr) {
-    const unsigned int trapped = mxcsr & sseFlags & ~(mxcsr >> 7);
+    const unsigned int trapped = mxcsr & sse::allFlags & ~(mxcsr >> 7);
     if ((trapped & 0x01) != 0) {
         return MathErrorKind::invalid;
     }
@@ -176,28 +196,79 @@ StandardClassification classifyStandardHandles() {
 // A failed WriteFile raises nothing: it only returns.
 void ignoreWriteSignals() {}
 
-int readBlock(unsigned char* buffer) {
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    if (isAbsent(input)) {
-        return 0; // no standard input at all reads as an empty one
+namespace {
+
+// One typed line from the console, in the mode a line read needs for as long as it waits.
+int readConsoleBlock(HANDLE input, DWORD mode, unsigned char* buffer) {
+    const DWORD lineMode = win32::modeForLineRead(mode);
+    const bool modeSet = lineMode != mode && SetConsoleMode(input, lineMode) != FALSE;
+    int result = readFailed;
+    for (bool reading = true; reading;) {
+        DWORD count = win32::untouchedCount;
+        SetLastError(ERROR_SUCCESS); // a read that succeeds need not set it
+        const bool succeeded = ReadConsoleA(input, buffer, blockCapacity, &count, nullptr) != FALSE;
+        const DWORD error = GetLastError();
+        switch (win32::classifyConsoleRead(succeeded, count, error, buffer[0])) {
+        case win32::ReadResult::bytes:
+            result = static_cast<int>(count);
+            reading = false;
+            break;
+        case win32::ReadResult::endOfFile:
+            result = 0;
+            reading = false;
+            break;
+        case win32::ReadResult::interrupted:
+            Sleep(interruptedReadWait);
+            break;
+        default:
+            result = readFailed;
+            reading = false;
+            break;
+        }
     }
+    if (modeSet) {
+        SetConsoleMode(input, mode);
+    }
+    return result;
+}
+
+// One read from a file or a pipe.
+int readFileBlock(HANDLE input, unsigned char* buffer) {
     for (;;) {
         DWORD count = 0;
-        SetLastError(ERROR_SUCCESS); // a read that succeeds need not set it
+        SetLastError(ERROR_SUCCESS);
         const bool succeeded = ReadFile(input, buffer, blockCapacity, &count, nullptr) != FALSE;
         const DWORD error = GetLastError();
-        const bool console = succeeded && count == 0 && isConsole(input);
-        switch (win32::classifyRead(succeeded, count, error, console)) {
+        const bool nonBlocking = !succeeded && error == ERROR_NO_DATA && isNonBlockingPipe(input);
+        const bool open = succeeded || error != ERROR_INVALID_HANDLE || isKnownFile(input);
+        switch (win32::classifyFileRead(succeeded, count, error, nonBlocking, open)) {
         case win32::ReadResult::bytes:
             return static_cast<int>(count);
         case win32::ReadResult::endOfFile:
             return 0;
         case win32::ReadResult::readAgain:
             continue;
-        case win32::ReadResult::failed:
+        case win32::ReadResult::awaitData:
+            awaitPipeData(input);
+            continue;
+        default:
             return readFailed;
         }
     }
+}
+
+} // namespace
+
+int readBlock(unsigned char* buffer) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (isAbsent(input)) {
+        return 0; // no standard input at all reads as an empty one
+    }
+    DWORD mode = 0;
+    if (GetConsoleMode(input, &mode) != FALSE) {
+        return readConsoleBlock(input, mode, buffer);
+    }
+    return readFileBlock(input, buffer);
 }
 
 WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::size_t count) {
@@ -211,10 +282,17 @@ WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::s
             const DWORD error = GetLastError();
             return {win32::classifyWriteFailure(error, isKnownFile(handle)), done};
         }
-        if (written == 0) {
+        // Nothing handed over may be lost to a pipe that is merely full.
+        switch (win32::classifyWriteSuccess(written, written == 0 && isNonBlockingPipe(handle))) {
+        case win32::WriteStep::moved:
+            done += written;
+            break;
+        case win32::WriteStep::awaitRoom:
+            Sleep(nonBlockingPipePoll);
+            break;
+        case win32::WriteStep::nothingWritten:
             return {WriteOutcome::nothingWritten, done};
         }
-        done += written;
     }
     return {WriteOutcome::written, done};
 }
@@ -223,20 +301,40 @@ void exitProcess(int status) {
     ExitProcess(static_cast<UINT>(status));
 }
 
+namespace {
+
+// Set when the traps did not take: the layer then takes the sticky flags.
+constinit bool checkingFlags = false;
+
+} // namespace
+
 // Both units are set: double arithmetic runs on SSE, long double on the x87, whose start
-// value rounds to 64 bits.
+// value rounds to 64 bits. An emulator may leave the masks set (x86 programs on Windows on
+// ARM): the registers are read back, and where the three traps are not on, none is left on
+// and the flags are checked instead.
 void enableFloatingPointTraps(TrapHandler handler) {
     trapHandler = handler;
     AddVectoredExceptionHandler(1, onException);
-    _mm_setcsr((_mm_getcsr() & ~(sseFlags | sseAllMasks | sseRoundingField)) |
-               (sseAllMasks & ~sseTrapMasks));
-    x87::setControlWord(x87::withDoublePrecisionToNearest(
-        static_cast<unsigned short>((x87::controlWord() | x87::allMasks) & ~x87::trapMasks)));
+    sse::setControlRegister(sse::withTraps(sse::controlRegister()));
+    x87::setControlWord(x87::withTraps(x87::controlWord()));
+    checkingFlags = !sse::trapsTookEffect(sse::controlRegister(), x87::controlWord(), true);
+    if (checkingFlags) {
+        maskAllTraps();
+        x87::setControlWord(x87::withDoublePrecisionToNearest(x87::controlWord()));
+    }
 }
 
-// x86 processors always trap.
 RaisedExceptions takeRaisedExceptions() {
-    return {false, false, false};
+    if (!checkingFlags) {
+        return {false, false, false};
+    }
+    const unsigned int mxcsr = sse::controlRegister();
+    const RaisedExceptions raised = sse::raisedIn(mxcsr, x87::statusWord());
+    if (raised.invalid || raised.divideByZero || raised.overflow) {
+        sse::setControlRegister(mxcsr & ~sse::allFlags);
+        x87::clearExceptions();
+    }
+    return raised;
 }
 
 } // namespace console::platform

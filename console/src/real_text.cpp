@@ -1,8 +1,9 @@
 #include "real_text.h"
 
+#include "x87_control.h"
+
 #include <fast_float/fast_float.h>
 
-#include <cfenv>
 #include <cmath>
 #include <system_error>
 
@@ -148,11 +149,12 @@ RealTextResult convertRealText(const unsigned char* text, std::size_t length) {
     if (number.length == 0) {
         return {RealTextOutcome::notNumber, 0.0f};
     }
-    // A value beyond double range, or below it, must only set flags, never trap.
-    std::fenv_t environment;
-    std::feholdexcept(&environment);
+    // A value beyond double range, or below it, must only set flags, never trap; the flags
+    // it sets are not the program's.
+    platform::HeldTraps held;
+    platform::holdTraps(held);
     const RealTextResult result = convertNumber(text, length, number);
-    std::fesetenv(&environment);
+    platform::releaseTraps(held);
     return result;
 }
 

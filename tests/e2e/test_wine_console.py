@@ -1,13 +1,26 @@
 """The Windows programs in Wine's own console, driven through tmux: keys typed with send-keys,
 the screen read back with capture-pane, as a user at a console sees it. Standard input, output
 and error are all the console here. Skipped unless the programs run under Wine and tmux is
-installed."""
+installed.
+
+What is checked is what the screen and the process show once the program has ended, never how
+long anything took: every wait is for a state, with a limit only a stuck program reaches.
+Two things of the harness are not left to chance:
+- Wine's console takes the terminal over (no echo, no line editing of its own) only when the
+  program first asks for console input. Keys that reach the terminal before then are the
+  terminal's: a line is echoed twice ("101101"), Ctrl+C shows as "^C", and Enter arrives as
+  Ctrl+J. Keys are typed only once the terminal has been taken over.
+- tmux may miss the exit of the pane's process, whose status it then never shows, though the
+  pane is dead. The program's status is recorded by a small process of the test's own that
+  waits for it."""
 
 import os
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -34,6 +47,26 @@ def grade(typed, letter, number):
     return [PROMPT, typed, "slovna ocena: " + letter, "numericka ocena: %2d" % number]
 
 
+# Runs the program given after the status file, then writes its exit status there (minus the
+# signal that ended it). Ctrl+C, which the terminal sends to every process of the pane, ends
+# only the program: this one catches it, and the program still gets the default course.
+RECORDER = """
+import os, signal, subprocess, sys
+signal.signal(signal.SIGINT, lambda *_: None)
+status = subprocess.call(sys.argv[2:])
+with open(sys.argv[1] + ".part", "w") as part:
+    part.write(str(status))
+os.rename(sys.argv[1] + ".part", sys.argv[1])
+"""
+
+# Wine's default course for Ctrl+C ends the process with status 0; Windows' with
+# STATUS_CONTROL_C_EXIT (0xC000013A), of which a POSIX parent sees the low byte.
+CTRL_C_STATUSES = (0, 0xC000013A & 0xFF)
+
+# A limit only a program that is stuck reaches, on any machine.
+LIMIT = 120.0
+
+
 def read_error(typed, number, description):
     # The report starts with CR LF of its own, below the line the console echoed.
     lines = e2e_lib.report(number, "read", description).decode().split("\r\n")
@@ -48,13 +81,15 @@ class Console:
     def __init__(self, program):
         self.scratch = tempfile.TemporaryDirectory()
         self.socket = os.path.join(self.scratch.name, "tmux")
-        command = shlex.join(program.argv())
+        self.status_file = os.path.join(self.scratch.name, "status")
+        command = shlex.join([sys.executable, "-c", RECORDER, self.status_file, *program.argv()])
         self.tmux("new-session", "-d", "-x", str(self.WIDTH), "-y", str(self.HEIGHT), command,
                   ";", "set-option", "remain-on-exit", "on")
+        self.terminal = self.tmux("display-message", "-p", "#{pane_tty}").strip()
 
     def tmux(self, *arguments):
         completed = subprocess.run(["tmux", "-S", self.socket, *arguments],
-                                   stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+                                   stdin=subprocess.DEVNULL, capture_output=True, timeout=LIMIT)
         if completed.returncode != 0:
             raise AssertionError("tmux %s: %s" % (arguments[0], completed.stderr.decode()))
         return completed.stdout.decode()
@@ -67,8 +102,8 @@ class Console:
             lines.pop()
         return lines
 
-    def wait_until(self, condition, what, timeout=20.0):
-        deadline = time.monotonic() + timeout
+    def wait_until(self, condition, what):
+        deadline = time.monotonic() + LIMIT
         while not condition():
             if time.monotonic() > deadline:
                 raise AssertionError("console never showed %s; it shows %r" % (what, self.screen()))
@@ -76,6 +111,23 @@ class Console:
 
     def wait_for_text(self, text):
         self.wait_until(lambda: text in "\n".join(self.screen()), repr(text))
+
+    def taken_over(self):
+        """Whether Wine's console has the terminal: its echo and line editing are off. False
+        once the terminal is gone."""
+        try:
+            descriptor = os.open(self.terminal, os.O_RDWR | os.O_NOCTTY)
+        except OSError:
+            return False
+        try:
+            local_modes = termios.tcgetattr(descriptor)[3]
+        finally:
+            os.close(descriptor)
+        return local_modes & (termios.ICANON | termios.ECHO) == 0
+
+    def wait_for_input_request(self):
+        """Waits until the program has asked the console for input."""
+        self.wait_until(self.taken_over, "a request for input")
 
     def type(self, text):
         if text:
@@ -85,18 +137,21 @@ class Console:
     def key(self, name):
         self.tmux("send-keys", name)
 
+    def pane_closed(self):
+        """Whether every process has let go of the terminal, and tmux has read all it got."""
+        return self.tmux("display-message", "-p", "#{pane_dead}").strip() == "1"
+
     def status(self):
-        """The exit status once the program has ended, or minus the signal that ended it."""
-        def ending():  # "<status>:" or ":<signal>" once the pane is dead, else ":"
-            return self.tmux("display-message", "-p",
-                             "#{?pane_dead,#{pane_dead_status}:#{pane_dead_signal},:}").strip()
-        self.wait_until(lambda: ending() != ":", "the end of the program")
-        status, _, signal_number = ending().partition(":")
-        return int(status) if status else -int(signal_number)
+        """The exit status once the program has ended and the screen is whole, or minus the
+        signal that ended it."""
+        self.wait_until(lambda: os.path.exists(self.status_file) and self.pane_closed(),
+                        "the end of the program")
+        with open(self.status_file) as recorded:
+            return int(recorded.read())
 
     def close(self):
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], stdin=subprocess.DEVNULL,
-                       capture_output=True, timeout=30)
+                       capture_output=True, timeout=LIMIT)
         self.scratch.cleanup()
 
 
@@ -130,13 +185,13 @@ class WineConsole(unittest.TestCase):
         for typed, screen, status in rows:
             with self.subTest(typed=typed.rstrip(), length=len(typed)):
                 console = self.start(ocena)
-                console.wait_for_text(PROMPT)
+                console.wait_for_input_request()
                 console.type(typed)
                 self.assertEqual((console.status(), console.screen()), (status, screen))
 
     def test_value_on_the_line_after_an_empty_one(self):
         console = self.start(ocena)
-        console.wait_for_text(PROMPT)
+        console.wait_for_input_request()
         console.type("")
         console.type("70")
         self.assertEqual((console.status(), console.screen()), (0, [PROMPT, "", "70"]
@@ -149,11 +204,11 @@ class WineConsole(unittest.TestCase):
 
     def test_ctrl_c_while_waiting_ends_at_once_without_a_report(self):
         console = self.start(ocena)
+        console.wait_for_input_request()
         console.wait_for_text(PROMPT)
         console.key("C-c")
-        # Windows ends the process with STATUS_CONTROL_C_EXIT; Wine's console with 0. Either
-        # way it is not the run-time error path.
-        self.assertNotEqual(console.status(), 1)
+        # The system's default course, not the run-time error path: no report on the screen.
+        self.assertIn(console.status(), CTRL_C_STATUSES)
         self.assertEqual(console.screen(), [PROMPT])
 
 
