@@ -12,8 +12,8 @@ from e2e_lib import CRLF, report
 launcher = ocena = truthtab = None
 
 PROMPT = b"uneti broj poena"
-TRUTHTAB = b"".join(b"%s=%s\r\n" % pair for pair in zip(
-    b"abcdefgh", [b"T", b"F", b"F", b"T", b"F", b"T", b"T", b"T"]))
+TRUTHTAB = b"".join(name + b"=" + value + CRLF for name, value in zip(
+    [b"a", b"b", b"c", b"d", b"e", b"f", b"g", b"h"], [b"T", b"F", b"F", b"T", b"F", b"T", b"T", b"T"]))
 
 # Long enough that the program, started and waiting, meets the empty or full pipe first.
 DELAY_MS = "1500"

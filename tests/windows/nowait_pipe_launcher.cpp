@@ -60,8 +60,8 @@ bool start(const char* program, HANDLE input, HANDLE output, PROCESS_INFORMATION
     inherit(startup.hStdOutput);
     inherit(startup.hStdError);
     std::string commandLine = std::string("\"") + program + "\"";
-    return CreateProcessA(program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          nullptr, &startup, &process) != FALSE;
+    return CreateProcessA(program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                          &startup, &process) != FALSE;
 }
 
 int statusOf(PROCESS_INFORMATION& process) {
