@@ -10,6 +10,10 @@ Two things of the harness are not left to chance:
   program first asks for console input. Keys that reach the terminal before then are the
   terminal's: a line is echoed twice ("101101"), Ctrl+C shows as "^C", and Enter arrives as
   Ctrl+J. Keys are typed only once the terminal has been taken over.
+- Ctrl+C in a terminal reaches Wine's programs as SIGINT, which the terminal sends to every
+  process of the pane: the program, Wine's console and the start.exe that started the
+  program, which at times then crashes or writes "wine client error" onto the screen as it
+  ends. The test sends the program's process the same SIGINT, and no other.
 - tmux may miss the exit of the pane's process, whose status it then never shows, though the
   pane is dead. The program's status is recorded by a small process of the test's own that
   waits for it."""
@@ -17,6 +21,7 @@ Two things of the harness are not left to chance:
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -134,8 +139,22 @@ class Console:
             self.tmux("send-keys", "-l", "--", text)
         self.tmux("send-keys", "Enter")
 
-    def key(self, name):
-        self.tmux("send-keys", name)
+    def interrupt(self, program):
+        """Ctrl+C as Wine's console delivers it to the program: SIGINT to its process, which
+        shows the program's path, Windows' or the Unix one, as its command (the pane's own
+        process, the recorder, names it as an argument)."""
+        name = os.path.basename(program.path)
+        recorder = int(self.tmux("display-message", "-p", "#{pane_pid}"))
+        listing = subprocess.run(["ps", "-t", self.terminal.removeprefix("/dev/"), "-o",
+                                  "pid=,args="], capture_output=True, text=True, timeout=LIMIT)
+        found = []
+        for line in listing.stdout.splitlines():
+            pid, command = line.split(None, 1)
+            if int(pid) != recorder and command.strip().replace("\\", "/").endswith("/" + name):
+                found.append(int(pid))
+        if len(found) != 1:
+            raise AssertionError("no one process of %s in %r" % (name, listing.stdout))
+        os.kill(found[0], signal.SIGINT)
 
     def pane_closed(self):
         """Whether every process has let go of the terminal, and tmux has read all it got."""
@@ -206,7 +225,7 @@ class WineConsole(unittest.TestCase):
         console = self.start(ocena)
         console.wait_for_input_request()
         console.wait_for_text(PROMPT)
-        console.key("C-c")
+        console.interrupt(ocena)
         # The system's default course, not the run-time error path: no report on the screen.
         self.assertIn(console.status(), CTRL_C_STATUSES)
         self.assertEqual(console.screen(), [PROMPT])
