@@ -33,6 +33,7 @@ import e2e_lib
 
 ocena = None
 truthtab = None
+mode_launcher = None
 
 PROMPT = "uneti broj poena"
 RANGE = "Greska! Broj poena mora biti u intervalu od 0 do 100"
@@ -46,6 +47,11 @@ def set_ocena(program):
 def set_truthtab(program):
     global truthtab
     truthtab = program
+
+
+def set_mode_launcher(program):
+    global mode_launcher
+    mode_launcher = program
 
 
 def grade(typed, letter, number):
@@ -83,11 +89,11 @@ class Console:
 
     WIDTH, HEIGHT = 200, 30
 
-    def __init__(self, program):
+    def __init__(self, program, arguments=()):
         self.scratch = tempfile.TemporaryDirectory()
         self.socket = os.path.join(self.scratch.name, "tmux")
         self.status_file = os.path.join(self.scratch.name, "status")
-        command = shlex.join([sys.executable, "-c", RECORDER, self.status_file, *program.argv()])
+        command = shlex.join([sys.executable, "-c", RECORDER, self.status_file, *program.argv(arguments)])
         self.tmux("new-session", "-d", "-x", str(self.WIDTH), "-y", str(self.HEIGHT), command,
                   ";", "set-option", "remain-on-exit", "on")
         self.terminal = self.tmux("display-message", "-p", "#{pane_tty}").strip()
@@ -181,8 +187,8 @@ class WineConsole(unittest.TestCase):
         if shutil.which("tmux") is None:
             self.skipTest("tmux is not installed")
 
-    def start(self, program):
-        console = Console(program)
+    def start(self, program, arguments=()):
+        console = Console(program, arguments)
         self.addCleanup(console.close)
         return console
 
@@ -216,6 +222,15 @@ class WineConsole(unittest.TestCase):
         self.assertEqual((console.status(), console.screen()), (0, [PROMPT, "", "70"]
                                                                 + grade("70", "D", 7)[2:]))
 
+    def test_ocena_after_a_program_that_left_the_console_raw(self):
+        # No line input, no echo, no processed input: the read sets them for itself, so the
+        # line is shown as typed and read whole.
+        console = self.start(mode_launcher, ["0", "Z:" + ocena.path.replace("/", "\\")])
+        console.wait_for_input_request()
+        console.wait_for_text(PROMPT)
+        console.type("85")
+        self.assertEqual((console.status(), console.screen()), (0, grade("85", "B", 9)))
+
     def test_truthtab_screen(self):
         console = self.start(truthtab)
         self.assertEqual((console.status(), console.screen()),
@@ -232,4 +247,5 @@ class WineConsole(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_lib.main(__doc__, ocena=set_ocena, truthtab=set_truthtab)
+    e2e_lib.main(__doc__, ocena=set_ocena, truthtab=set_truthtab,
+                 mode_launcher=set_mode_launcher)
