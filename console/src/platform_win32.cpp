@@ -52,7 +52,8 @@ bool isKnownFile(HANDLE handle) {
 }
 
 // Whether the handle is a pipe in PIPE_NOWAIT mode, which its parent may have set: the mode
-// belongs to the pipe's file object and comes with the handle.
+// belongs to the pipe's file object and comes with the handle. Asked of standard input only,
+// whose handle has the read access the question needs.
 bool isNonBlockingPipe(HANDLE handle) {
     DWORD state = 0;
     return GetNamedPipeHandleStateA(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) !=
@@ -283,7 +284,8 @@ WriteResult writeBytes(StandardStream stream, const unsigned char* bytes, std::s
             return {win32::classifyWriteFailure(error, isKnownFile(handle)), done};
         }
         // Nothing handed over may be lost to a pipe that is merely full.
-        switch (win32::classifyWriteSuccess(written, written == 0 && isNonBlockingPipe(handle))) {
+        switch (win32::classifyWriteSuccess(written, written == 0 &&
+                                                         GetFileType(handle) == FILE_TYPE_PIPE)) {
         case win32::WriteStep::moved:
             done += written;
             break;

@@ -105,15 +105,18 @@ constexpr unsigned long modeForLineRead(unsigned long mode) {
     return mode | inputMode::cooked;
 }
 
-// What a WriteFile that succeeded moved: some bytes; none, into a PIPE_NOWAIT pipe whose
-// buffer is full (wait a little for its reader, then write again); or none otherwise.
+// What a WriteFile that succeeded moved: some bytes; none, into a pipe (wait a little for its
+// reader, then write again); or none otherwise. Only a PIPE_NOWAIT pipe whose buffer is full
+// takes none of the bytes and succeeds, a pipe that waits takes them all before it returns;
+// the pipe is told by its type, since its write handle need not have the access that asking
+// for its mode takes.
 enum class WriteStep { moved, awaitRoom, nothingWritten };
 
-constexpr WriteStep classifyWriteSuccess(unsigned long written, bool nonBlockingPipe) {
+constexpr WriteStep classifyWriteSuccess(unsigned long written, bool pipe) {
     if (written > 0) {
         return WriteStep::moved;
     }
-    return nonBlockingPipe ? WriteStep::awaitRoom : WriteStep::nothingWritten;
+    return pipe ? WriteStep::awaitRoom : WriteStep::nothingWritten;
 }
 
 // A failed WriteFile by its error code; handleIsOpen tells a handle that names a file, a pipe

@@ -132,8 +132,9 @@ TEST(Win32CallResults, ConsoleModeForALineRead) {
 TEST(Win32CallResults, WriteFileSuccesses) {
     EXPECT_EQ(classifyWriteSuccess(40, false), WriteStep::moved);
     EXPECT_EQ(classifyWriteSuccess(1, true), WriteStep::moved); // a short write goes on
-    // A PIPE_NOWAIT pipe whose buffer is full takes nothing, and succeeds.
+    // Only a PIPE_NOWAIT pipe whose buffer is full takes nothing, and succeeds.
     EXPECT_EQ(classifyWriteSuccess(0, true), WriteStep::awaitRoom);
+    // A file or a device that took nothing: a full disk, or a Ctrl+Z on a console.
     EXPECT_EQ(classifyWriteSuccess(0, false), WriteStep::nothingWritten);
 }
 
