@@ -5,7 +5,7 @@ installed.
 
 What is checked is what the screen and the process show once the program has ended, never how
 long anything took: every wait is for a state, with a limit only a stuck program reaches.
-Two things of the harness are not left to chance:
+Three things of the harness are not left to chance:
 - Wine's console takes the terminal over (no echo, no line editing of its own) only when the
   program first asks for console input. Keys that reach the terminal before then are the
   terminal's: a line is echoed twice ("101101"), Ctrl+C shows as "^C", and Enter arrives as
