@@ -40,13 +40,13 @@ for name in README.txt README.sr.txt LICENSE.txt docs/run-time-errors.txt; do
   cmp -s "$folder/$name" <(printf '%s' "$bom" && sed 's/$/\r/' "${sources[$name]}") ||
     fail "$name is not ${sources[$name]} with CR LF line ends${bom:+ after the byte order mark}"
   lines=$(tr -cd '\n' <"$folder/$name" | wc -c)
-  echo "$name: ${sources[$name]}, $lines lines, each ended by CR LF${bom:+, UTF-8 with its byte order mark}"
+  echo "$name: ${sources[$name]}, $lines lines, each ended by CR LF${bom:+, UTF-8 after its BOM}"
 done
 for name in LICENSE docs/run-time-errors.md; do
   [[ ! -e "$folder/$name" ]] || fail "$folder still holds $name beside its .txt"
 done
 
-version=$(sed -nE 's/^project\([^)]* VERSION ([0-9]+)\.([0-9]+)\.([0-9]+)[ )].*/\1.\2.\3/p' CMakeLists.txt)
+version=$(sed -nE 's/^project\([^)]* VERSION ([0-9]+\.[0-9]+\.[0-9]+)[ )].*/\1/p' CMakeLists.txt)
 [[ -n "$version" ]] || fail "no version in project() of CMakeLists.txt"
 copyright=$(grep -m1 '^Copyright ' LICENSE) || fail "LICENSE has no copyright line"
 windres="$triple-windres"
@@ -56,14 +56,15 @@ for program in ocena truthtab; do
   [[ -f "$exe" ]] || fail "$folder holds no $program.exe"
   resources=$("$windres" -i "$exe" -O rc) || fail "$windres cannot read the resources of $exe"
   # One version block, in English (United States) with Unicode strings.
-  value() { sed -nE "s/^ *VALUE \"$1\", \"(.*)\"\$/\1/p" <<<"$resources"; }
+  field() { sed -nE "s/^ *$1 (.*)\$/\1/p" <<<"$resources"; }
+  value() { field "VALUE \"$1\"," | sed -nE 's/^"(.*)"$/\1/p'; }
   expect() { # what, expected, found
     [[ "$3" == "$2" ]] || fail "$program.exe: $1 is \"$3\", not \"$2\""
   }
-  expect FILEVERSION "${version//./, }, 0" "$(sed -nE 's/^ *FILEVERSION (.*)$/\1/p' <<<"$resources")"
-  expect PRODUCTVERSION "${version//./, }, 0" "$(sed -nE 's/^ *PRODUCTVERSION (.*)$/\1/p' <<<"$resources")"
-  expect "the string block" "040904B0" "$(sed -nE 's/^ *BLOCK "([0-9A-F]{8})"$/\1/p' <<<"$resources")"
-  expect Translation "0x409, 1200" "$(sed -nE 's/^ *VALUE "Translation", (.*)$/\1/p' <<<"$resources")"
+  expect FILEVERSION "${version//./, }, 0" "$(field FILEVERSION)"
+  expect PRODUCTVERSION "${version//./, }, 0" "$(field PRODUCTVERSION)"
+  expect "the string block" '"040904B0"' "$(field BLOCK | grep -v 'FileInfo"$')"
+  expect Translation "0x409, 1200" "$(field 'VALUE "Translation",')"
   expect FileVersion "$version" "$(value FileVersion)"
   expect ProductVersion "$version" "$(value ProductVersion)"
   expect ProductName "ocena and truthtab" "$(value ProductName)"
@@ -72,19 +73,23 @@ for program in ocena truthtab; do
   expect LegalCopyright "$copyright" "$(value LegalCopyright)"
   expect CompanyName "ocena and truthtab developers" "$(value CompanyName)"
   description=$(value FileDescription)
-  [[ "$description" == "$program - "?* ]] || fail "$program.exe: FileDescription \"$description\" does not name the program"
+  [[ "$description" == "$program - "?* ]] ||
+    fail "$program.exe: FileDescription \"$description\" does not name the program"
 
   # The manifest, resource 1 of type 24, as windres writes it: one quoted line per line of the
   # file, quotation marks doubled, each line's end as \n.
   manifest=$(sed -n '/^1 24 /,/^END$/p' <<<"$resources" | sed -e '1,2d' -e '$d' |
     sed -E -e 's/^  "(.*)"$/\1/' -e 's/""/"/g' -e 's/\\n$//')
   [[ -n "$manifest" ]] || fail "$program.exe has no application manifest (resource 1 of type 24)"
-  cmp -s <(printf '%s\n' "$manifest") windows/program.manifest ||
-    fail "$program.exe: its manifest differs from windows/program.manifest: $(diff <(printf '%s\n' "$manifest") windows/program.manifest)"
+  if ! cmp -s <(printf '%s\n' "$manifest") windows/program.manifest; then
+    diff <(printf '%s\n' "$manifest") windows/program.manifest >&2 || true
+    fail "$program.exe: its manifest differs from windows/program.manifest (above)"
+  fi
   python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parseString(sys.stdin.read())' \
     <<<"$manifest" || fail "$program.exe: its manifest is not well-formed XML"
   level=$(sed -nE 's/.*<requestedExecutionLevel level="([^"]*)".*/\1/p' <<<"$manifest")
   expect "the requested execution level" asInvoker "$level"
   systems=$(grep -c '<supportedOS Id=' <<<"$manifest" || true)
-  echo "$program.exe: version $version, \"$description\", \"$(value LegalCopyright)\"; manifest: $level, $systems supported Windows versions"
+  echo "$program.exe: version $version, \"$description\", \"$(value LegalCopyright)\";" \
+    "manifest: $level, $systems supported Windows versions"
 done

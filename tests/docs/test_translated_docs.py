@@ -27,10 +27,13 @@ OCENA_INPUTS = [b"85\n", b"101\n", b"abc\n", b"1e40\n", b""]
 
 def program_lines(ocena, truthtab):
     """Every line the programs write on standard output and standard error for the inputs."""
-    runs = [subprocess.run([ocena], input=data, capture_output=True, check=False) for data in OCENA_INPUTS]
-    runs.append(subprocess.run([truthtab], stdin=subprocess.DEVNULL, capture_output=True, check=False))
+    runs = [subprocess.run([ocena], input=data, capture_output=True, check=False)
+            for data in OCENA_INPUTS]
+    nothing = subprocess.DEVNULL
+    runs.append(subprocess.run([truthtab], stdin=nothing, capture_output=True, check=False))
     with open("/dev/full", "wb") as full:
-        runs.append(subprocess.run([truthtab], stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE, check=False))
+        runs.append(subprocess.run([truthtab], stdin=nothing, stdout=full, stderr=subprocess.PIPE,
+                                   check=False))
     lines = set()
     for run in runs:
         for stream in (run.stdout, run.stderr):
@@ -78,17 +81,22 @@ def main():
             if text.strip() in english:
                 checked += 1
                 if text.strip() not in serbian:
-                    failures.append(f"{serbian_name} lacks {text.strip()!r}, which {english_name} quotes")
+                    failures.append(
+                        f"{serbian_name} lacks {text.strip()!r}, which {english_name} quotes")
         numbers = [set(re.findall(r"\b[FM]\d{4}\b", text)) for text in (english, serbian)]
         if numbers[0] != numbers[1]:
-            failures.append(f"{serbian_name} names {sorted(numbers[1])}, {english_name} {sorted(numbers[0])}")
+            failures.append(
+                f"{serbian_name} names {sorted(numbers[1])}, {english_name} {sorted(numbers[0])}")
         if english_name.endswith(".1.in"):
-            title = [re.search(r"^\.TH (\S+) 1 \S+ (\"[^\"]*\")", text, re.M) for text in (english, serbian)]
+            title = [re.search(r"^\.TH (\S+) 1 \S+ (\"[^\"]*\")", text, re.M)
+                     for text in (english, serbian)]
             if not title[1] or title[1].groups() != title[0].groups():
-                failures.append(f"{serbian_name}: its .TH line differs in name, section or version from {english_name}")
+                failures.append(
+                    f"{serbian_name}: its .TH line differs in name or version from {english_name}")
     for failure in failures:
         print(failure, file=sys.stderr)
-    print(f"{len(PAIRS)} Serbian documents, {checked} quoted program texts checked, {len(failures)} differences")
+    print(f"{len(PAIRS)} Serbian documents, {checked} quoted program texts checked, "
+          f"{len(failures)} differences")
     return 1 if failures else 0
 
 
