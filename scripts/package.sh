@@ -53,10 +53,10 @@ check_archive() { # archive
     members=$(tar tzf "$archive")
     ;;
   esac
-  local suffix=""
-  [[ "$archive" == *windows* ]] && suffix=.exe
+  local suffix="" documents=(LICENSE docs/run-time-errors.md docs/sr/ocena.1 docs/sr/truthtab.1)
+  [[ "$archive" == *windows* ]] && suffix=.exe && documents=(LICENSE.txt docs/run-time-errors.txt)
   local member
-  for member in "ocena$suffix" "truthtab$suffix" README.txt LICENSE docs/run-time-errors.md; do
+  for member in "ocena$suffix" "truthtab$suffix" README.txt README.sr.txt "${documents[@]}"; do
     grep -qxF "$folder/$member" <<<"$members" || fail "$archive holds no $folder/$member"
   done
   if [[ "$archive" == *.zip ]]; then
@@ -65,6 +65,7 @@ check_archive() { # archive
     python3 -m zipfile -e "$archive" "$scratch/$folder"
     bash scripts/check-imports.sh "$objdump" "$scratch/$folder/$folder/ocena.exe" \
       "$scratch/$folder/$folder/truthtab.exe"
+    bash scripts/check-windows-package.sh "${objdump%-objdump}" "$scratch/$folder/$folder"
   fi
 }
 
@@ -87,7 +88,8 @@ check_deb() { # .deb file
   echo "$contents"
   local path
   for path in usr/bin/ocena usr/bin/truthtab usr/share/man/man1/ocena.1 usr/share/man/man1/truthtab.1 \
-    usr/share/doc/ocena-truthtab/{README.txt,LICENSE,run-time-errors.md}; do
+    usr/share/man/sr/man1/{ocena,truthtab}.1 \
+    usr/share/doc/ocena-truthtab/{README.txt,README.sr.txt,LICENSE,run-time-errors.md}; do
     grep -qE " \./$path\$" <<<"$contents" || fail "$deb installs no /$path"
   done
 

@@ -1,0 +1,33 @@
+# The Windows resources of each program: version information, which Explorer shows under
+# Properties, Details (product, description, version, copyright), and the application manifest
+# of windows/program.manifest. The version is the one of project(), the copyright the line of
+# LICENSE, the company its holder. Elsewhere console_windows_resources does nothing.
+if(WIN32)
+  enable_language(RC)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE console_copyright REGEX "^Copyright " LIMIT_COUNT 1)
+  if(NOT console_copyright)
+    message(FATAL_ERROR "LICENSE has no line beginning with \"Copyright \"")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+endif()
+
+function(console_windows_resources target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(resource_program ${target})
+  set(resource_description "${description}")
+  set(resource_product "ocena and truthtab")
+  set(resource_copyright "${console_copyright}")
+  string(REGEX REPLACE "^Copyright (\\([cC]\\) )?[0-9, -]+ " "" resource_company "${console_copyright}")
+  set(resource_manifest ${PROJECT_SOURCE_DIR}/windows/program.manifest)
+  foreach(text resource_description resource_copyright resource_company)
+    if("${${text}}" MATCHES "[\"\\\\]")
+      message(FATAL_ERROR "${text} holds a quotation mark or a backslash: ${${text}}")
+    endif()
+  endforeach()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/windows/program.rc.in ${rc} @ONLY)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${resource_manifest})
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
