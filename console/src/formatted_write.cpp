@@ -20,7 +20,7 @@ void FormattedWrite::begin(const char* formatText, std::int32_t length) {
 
 FormattedWrite::Value& FormattedWrite::addValue(ValueKind kind) {
     if (valueCount_ == writeValueCapacity) {
-        raiseRunTimeError(fault::tooManyWriteValues, StatementKind::write);
+        raiseRunTimeError(Fault::tooManyWriteValues);
     }
     Value& value = values_[valueCount_++];
     value = Value{kind, 0, 0, 0};
@@ -33,7 +33,7 @@ void FormattedWrite::addCharacter(const char* bytes, std::int32_t length) {
     }
     const std::int32_t count = length > 0 && bytes != nullptr ? length : 0;
     if (count > writeCharacterCapacity - charactersUsed_) {
-        raiseRunTimeError(fault::tooManyWriteValues, StatementKind::write);
+        raiseRunTimeError(Fault::tooManyWriteValues);
     }
     Value& value = addValue(ValueKind::character);
     value.offset = charactersUsed_;
@@ -115,7 +115,7 @@ void FormattedWrite::end() {
             layOut(values_[laidOut++], step.item);
             break;
         case Step::fault:
-            raiseRunTimeError(step.item->faultNumber, StatementKind::write);
+            raiseRunTimeError(step.item->fault);
         case Step::end:
             recordWriter.endRecord();
             return;

@@ -86,7 +86,7 @@ void editL(const FormatItem& item, std::int32_t value) {
 
 void layOutCharacter(const FormatItem* item, const char* bytes, std::int32_t length) {
     if (!hasKind(item, FormatItemKind::aEdit)) {
-        raiseRunTimeError(fault::characterMismatch, StatementKind::write);
+        raiseRunTimeError(Fault::characterMismatch);
     }
     editA(*item, bytes, length);
 }
@@ -97,7 +97,7 @@ void layOutInteger(const FormatItem* item, std::int32_t value) {
     } else if (hasKind(item, FormatItemKind::aEdit)) {
         editStorageBytes(*item, value);
     } else {
-        raiseRunTimeError(fault::integerMismatch, StatementKind::write);
+        raiseRunTimeError(Fault::integerMismatch);
     }
 }
 
@@ -107,7 +107,7 @@ void layOutLogical(const FormatItem* item, std::int32_t value) {
     } else if (hasKind(item, FormatItemKind::aEdit)) {
         editStorageBytes(*item, value);
     } else {
-        raiseRunTimeError(fault::logicalMismatch, StatementKind::write);
+        raiseRunTimeError(Fault::logicalMismatch);
     }
 }
 
