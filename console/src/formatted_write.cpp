@@ -76,17 +76,7 @@ void endRecords(std::int32_t count) {
 } // namespace
 
 void FormattedWrite::layOut(const Value& value, const FormatItem* item) const {
-    switch (value.kind) {
-    case ValueKind::character:
-        layOutCharacter(item, characters_ + value.offset, value.length);
-        break;
-    case ValueKind::integer:
-        layOutInteger(item, value.number);
-        break;
-    case ValueKind::logical:
-        layOutLogical(item, value.number);
-        break;
-    }
+    layOutValue(item, {value.kind, value.number, characters_ + value.offset, value.length});
 }
 
 // Every record of the statement is produced here, in one pass over the walk's steps: each
