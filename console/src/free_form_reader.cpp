@@ -124,30 +124,49 @@ FreeFormReader::Separator FreeFormReader::scanPlainValue(unsigned char first) {
 }
 
 // The rest of a value opened by "(": up to ")", over blanks and line ends; it may still take
-// a repeat count, or turn out quoted by a mark right after the parenthesis or the count. A
-// comma in it is part of the value, but for one directly after the blanks before the value.
+// a repeat count, or turn out quoted by a mark right after the parenthesis or the count.
 FreeFormReader::Separator FreeFormReader::scanParenthesisedValue() {
     for (;;) {
         const unsigned char byte = input_.takeByte();
-        const bool empty = valueLength_ == 0;
         if (isLineEnd(byte)) {
             input_.stepBack();
             input_.finishLine();
-        } else if (byte == ')') {
+            continue;
+        }
+        switch (byte) {
+        case ')':
             return Separator::blank;
-        } else if (byte == '/') {
+        case '/':
             return Separator::slash;
-        } else if (byte == '*') {
+        case '*':
             takeRepeatCount();
-        } else if ((byte == '\'' || byte == '"') && empty) {
-            valueForm_ = ValueForm::quoted;
-            return scanQuotedValue(byte);
-        } else if (byte == ',' && empty && !repeatCountSeen_ && joinsSeparatorBefore()) {
-            lastSeparator_ = Separator::comma;
-        } else if (!isBlank(byte) && !(byte == '(' && empty)) {
+            break;
+        case '\'':
+        case '"':
+            if (valueLength_ == 0) {
+                valueForm_ = ValueForm::quoted;
+                return scanQuotedValue(byte);
+            }
             appendToValue(byte);
+            break;
+        default:
+            takeInParentheses(byte);
         }
     }
+}
+
+// Blanks in parentheses are dropped, and so is a "(" before the value's text; a comma is part
+// of the value, but for one directly after the blanks before the value, which joins them.
+void FreeFormReader::takeInParentheses(unsigned char byte) {
+    const bool empty = valueLength_ == 0;
+    if (isBlank(byte) || (byte == '(' && empty)) {
+        return;
+    }
+    if (byte == ',' && empty && !repeatCountSeen_ && joinsSeparatorBefore()) {
+        lastSeparator_ = Separator::comma;
+        return;
+    }
+    appendToValue(byte);
 }
 
 // The rest of a value opened by an apostrophe or quotation mark: up to the matching mark, a

@@ -33,6 +33,7 @@ class FreeFormReader {
     Separator scanAfterRepeatCount();
     Separator scanPlainValue(unsigned char first);
     Separator scanParenthesisedValue();
+    void takeInParentheses(unsigned char byte);
     Separator scanQuotedValue(unsigned char mark);
     Separator endAtLineEnd();
     bool joinsSeparatorBefore() const;
