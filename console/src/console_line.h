@@ -22,7 +22,11 @@ class ConsoleLine {
 
     // The reader: a console input line was read to its end, which on a shared console moved
     // the cursor to a new line as the user typed it.
-    void inputLineEnded() { open_ = open_ && !sharedWithInput_; }
+    void inputLineEnded() {
+        if (sharedWithInput_) {
+            open_ = false;
+        }
+    }
     // A read begins after a record on the shared console's line: the prompt line is ended
     // first, and no input typed before the prompt is left to read.
     bool promptOpen() const { return sharedWithInput_ && open_; }
