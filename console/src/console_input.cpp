@@ -40,7 +40,8 @@ void ConsoleInput::finishLine() {
     if (position_ == end_) {
         readLine();
     }
-    dropUnread();
+    position_ = 0;
+    end_ = 0;
     consoleLine.inputLineEnded();
 }
 

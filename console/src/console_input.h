@@ -8,8 +8,6 @@ namespace console {
 
 class ConsoleInput {
   public:
-    void reset() { *this = ConsoleInput{}; }
-
     // The next byte of the line, reading the next line first when none is left.
     unsigned char takeByte() {
         if (position_ == end_) {
@@ -19,10 +17,9 @@ class ConsoleInput {
     }
     void stepBack() { --position_; }
     // Drops the rest of the line (reading one first when none is left): the console has taken
-    // the cursor to a new line.
+    // the cursor to a new line. A statement always ends here, so the next one finds no input
+    // typed before it, a prompt written in between or not.
     void finishLine();
-    // After a write on a shared console no input typed before it is left to read.
-    void dropUnread() { position_ = end_ = 0; }
 
   private:
     void readLine();

@@ -27,8 +27,8 @@ class ConsoleLine {
             open_ = false;
         }
     }
-    // A read begins after a record on the shared console's line: the prompt line is ended
-    // first, and no input typed before the prompt is left to read.
+    // A read that begins now finds a record on the shared console's line: the writer ends
+    // that prompt line first.
     bool promptOpen() const { return sharedWithInput_ && open_; }
 
   private:

@@ -17,6 +17,11 @@ bool isBlank(unsigned char byte) {
     return byte == ' ' || byte == '\t';
 }
 
+// The apostrophe and the quotation mark, which open a quoted value.
+bool isMark(unsigned char byte) {
+    return byte == '\'' || byte == '"';
+}
+
 } // namespace
 
 void FreeFormReader::reset(bool consoleInput) {
@@ -25,7 +30,6 @@ void FreeFormReader::reset(bool consoleInput) {
 }
 
 void FreeFormReader::beginFreeFormRead() {
-    input_.beginStatement();
     lastSeparator_ = Separator::comma;
     repeatsLeft_ = 0;
 }
@@ -65,7 +69,6 @@ FreeFormReader::Separator FreeFormReader::scanValueFrom(unsigned char first) {
         return scanParenthesisedValue();
     case '\'':
     case '"':
-        valueForm_ = ValueForm::quoted;
         return scanQuotedValue(first);
     case ',':
         return Separator::comma; // a null value
@@ -131,42 +134,30 @@ FreeFormReader::Separator FreeFormReader::scanParenthesisedValue() {
         if (isLineEnd(byte)) {
             input_.stepBack();
             input_.finishLine();
-            continue;
-        }
-        switch (byte) {
-        case ')':
+        } else if (byte == ')') {
             return Separator::blank;
-        case '/':
+        } else if (byte == '/') {
             return Separator::slash;
-        case '*':
-            takeRepeatCount();
-            break;
-        case '\'':
-        case '"':
-            if (valueLength_ == 0) {
-                valueForm_ = ValueForm::quoted;
-                return scanQuotedValue(byte);
-            }
-            appendToValue(byte);
-            break;
-        default:
+        } else if (isMark(byte) && valueLength_ == 0) {
+            return scanQuotedValue(byte);
+        } else {
             takeInParentheses(byte);
         }
     }
 }
 
-// Blanks in parentheses are dropped, and so is a "(" before the value's text; a comma is part
-// of the value, but for one directly after the blanks before the value, which joins them.
+// A byte inside parentheses that does not end the value: the "*" of a repeat count, or a
+// byte of the value. Blanks are dropped, and so is a "(" before the value's text; a comma is
+// part of the value, but for one directly after the blanks before it, which joins them.
 void FreeFormReader::takeInParentheses(unsigned char byte) {
     const bool empty = valueLength_ == 0;
-    if (isBlank(byte) || (byte == '(' && empty)) {
-        return;
-    }
-    if (byte == ',' && empty && !repeatCountSeen_ && joinsSeparatorBefore()) {
+    if (byte == '*') {
+        takeRepeatCount();
+    } else if (byte == ',' && empty && !repeatCountSeen_ && joinsSeparatorBefore()) {
         lastSeparator_ = Separator::comma;
-        return;
+    } else if (!isBlank(byte) && !(byte == '(' && empty)) {
+        appendToValue(byte);
     }
-    appendToValue(byte);
 }
 
 // The rest of a value opened by an apostrophe or quotation mark: up to the matching mark, a
@@ -174,6 +165,7 @@ void FreeFormReader::takeInParentheses(unsigned char byte) {
 // whose first byte is dropped. The byte after the closing mark ends the value, whatever it
 // is, and is its separator; a TAB or a line end there counts as a blank.
 FreeFormReader::Separator FreeFormReader::scanQuotedValue(unsigned char mark) {
+    valueForm_ = ValueForm::quoted;
     for (;;) {
         const unsigned char byte = input_.takeByte();
         if (byte == mark) {

@@ -1,20 +1,10 @@
 #include "input_lines.h"
 
-#include "console_line.h"
-
 namespace console {
 
+// The sources start empty, as the reader that holds them is put back to its start value.
 void InputLines::reset(bool consoleInput) {
     fromConsole_ = consoleInput;
-    console_.reset();
-    redirected_.reset();
-}
-
-// Only console input shares its line with output.
-void InputLines::beginStatement() {
-    if (consoleLine.promptOpen()) {
-        console_.dropUnread();
-    }
 }
 
 void InputLines::stepBack() {

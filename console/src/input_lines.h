@@ -10,12 +10,10 @@ namespace console {
 
 class InputLines {
   public:
-    // Called once at start-up: whether standard input is a character device.
+    // Called once at start-up, on an InputLines at its start value: whether standard input
+    // is a character device.
     void reset(bool consoleInput);
 
-    // At the start of a read statement: after a write on the shared console's line no input
-    // from before it is left to read.
-    void beginStatement();
     // The next byte; a CR or LF ends its line.
     unsigned char takeByte() { return fromConsole_ ? console_.takeByte() : redirected_.takeByte(); }
     void stepBack();

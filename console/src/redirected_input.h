@@ -14,8 +14,6 @@ extern bool fastBlankSkip;
 
 class RedirectedInput {
   public:
-    void reset() { *this = RedirectedInput{}; }
-
     // The next byte of the stream, reading a block first when none is left.
     unsigned char takeByte();
     void stepBack() { --position_; }

@@ -506,6 +506,30 @@ TEST_P(FreeFormReader, QuotedAndParenthesisedValues) {
     });
 }
 
+// Inside parentheses blanks and line ends are skipped, a count may still come, and a mark
+// right after the parenthesis or the count opens a quoted value; any other byte is part of
+// the value, which is then no real value.
+TEST_P(FreeFormReader, WhatParenthesesHold) {
+    expectValues({
+        {"LF line end inside", file, {"(\n)\n5\n"}, {u, 5.0f}, 1},
+        {"console: a line end inside", console, {"(\r\n", ")\r\n"}, {u}, 2},
+        {"a count inside", file, {"(2*),5\r\n"}, {u, u, 5.0f}, 1},
+        {"a quoted value right after the parenthesis", file, {"('') 5\r\n"}, {u, 5.0f}, 1},
+        {"and right after a count in them", file, {"(2*'') 5\r\n"}, {u, u, 5.0f}, 1},
+        {"a parenthesis before the text is dropped", file, {"((),5\r\n"}, {u, 5.0f}, 1},
+        {"a comma first joins the blanks before", file, {"5 (,),7\r\n"}, {5.0f, u, 7.0f}, 1},
+    });
+    expectFaults({
+        {"LF line end inside, then the text", file, {"(\n85)\n"}, 6504, 1},
+        {"a second comma is part of the value", file, {"5 (,,)\r\n"}, 6504, 1, false, 2},
+        {"a comma after a count is too", file, {"5 (2*,)\r\n"}, 6504, 1, false, 2},
+        {"a byte after the blanks before", file, {"5 (x)\r\n"}, 6504, 1, false, 2},
+        {"a mark after the text is part of its count", file, {"(1'*5)\r\n"}, 6101, 1},
+        {"a parenthesis after the text too", file, {"(1(*5)\r\n"}, 6101, 1},
+        {"a second count", file, {"(2*3*5)\r\n"}, 6503, 1},
+    });
+}
+
 TEST_P(FreeFormReader, ConversionFaultsAndTheLineState) {
     expectFaults({
         {"not a number", file, {"abc\r\n"}, 6103, 1},
