@@ -28,13 +28,12 @@ bool isRunWord(std::uint64_t word) {
     return word == crLfWord || word == lfWord || word == blankWord;
 }
 
-// Where the first line feed of a word of the run stands, counted from the word's start; -1
-// for a word of blanks.
-int lineFeedOffset(std::uint64_t word) {
+// Where the first line feed of the run word at at stands; -1 for a word of blanks.
+int firstLineFeedOf(std::uint64_t word, int at) {
     if (word == blankWord) {
         return -1;
     }
-    return word == crLfWord ? 1 : 0;
+    return word == crLfWord ? at + 1 : at;
 }
 
 // Whether the bytes from at up to end repeat word: whole words, then the last word before
@@ -57,32 +56,31 @@ bool continuesToEnd(const unsigned char* bytes, int at, int end, std::uint64_t w
     return difference == 0;
 }
 
-// The bytes of the run at at, as one step: a whole word of the run, a blank or a TAB, a line
-// feed, or a CR and its line feed; 0 when the byte at at is not in the run. lineFeed gets
-// where the step's first line feed is, or -1.
-int runStep(const unsigned char* bytes, int at, int end, int& lineFeed) {
-    lineFeed = -1;
+struct RunStep {
+    int length;   // 0: the byte at at is not in the run
+    int lineFeed; // the step's first line feed, or -1
+};
+
+// One step over the run at at: a whole word of the run, a blank or a TAB, a line feed, or a CR
+// and its line feed.
+RunStep runStep(const unsigned char* bytes, int at, int end) {
     if (end - at >= wordSize) {
         const std::uint64_t word = loadWord(bytes + at);
         if (isRunWord(word)) {
-            const int offset = lineFeedOffset(word);
-            lineFeed = offset < 0 ? -1 : at + offset;
-            return wordSize;
+            return {wordSize, firstLineFeedOf(word, at)};
         }
     }
     const unsigned char byte = bytes[at];
     if (byte == ' ' || byte == '\t') {
-        return 1;
+        return {1, -1};
     }
     if (byte == '\n') {
-        lineFeed = at;
-        return 1;
+        return {1, at};
     }
     if (byte == '\r' && at + 1 < end && bytes[at + 1] == '\n') {
-        lineFeed = at + 1;
-        return 2;
+        return {2, at + 1};
     }
-    return 0;
+    return {0, -1};
 }
 
 } // namespace
@@ -93,20 +91,18 @@ BlankRun measureBlankRun(const unsigned char* bytes, int at, int end) {
     if (end - at >= wordSize) {
         const std::uint64_t word = loadWord(bytes + at);
         if (isRunWord(word) && continuesToEnd(bytes, at + wordSize, end, word)) {
-            const int offset = lineFeedOffset(word);
-            return {end, offset < 0 ? -1 : at + offset};
+            return {end, firstLineFeedOf(word, at)};
         }
     }
     while (run.end < end) {
-        int lineFeed = -1;
-        const int step = runStep(bytes, run.end, end, lineFeed);
-        if (step == 0) {
+        const RunStep step = runStep(bytes, run.end, end);
+        if (step.length == 0) {
             break;
         }
         if (run.firstLineFeed < 0) {
-            run.firstLineFeed = lineFeed;
+            run.firstLineFeed = step.lineFeed;
         }
-        run.end += step;
+        run.end += step.length;
     }
     return run;
 }

@@ -1,6 +1,7 @@
 // The fast path over blank runs against the byte-wise rules it stands in for: the same end and
 // the same first line feed, whatever the run is made of, where it starts and where the bytes
-// end. The bytes after end continue the run, so a path that reads past end is seen.
+// end. Line feeds stand before the bytes and after their end, so a path that looks at a byte
+// outside them takes it for part of the run, and is seen.
 #include "blank_run.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +40,15 @@ BlankRun plainRun(const std::string& bytes, int at, int end) {
     return run;
 }
 
+constexpr std::size_t padding = 128; // more than any text here
+
 void expectAsPlain(const std::string& text, int at, int end) {
-    // A copy with room after it, so that no load past the text's end leaves the object.
-    const std::string bytes = text + std::string(8, '\n');
-    const BlankRun fast =
-        console::measureBlankRun(reinterpret_cast<const unsigned char*>(bytes.data()), at, end);
-    const BlankRun plain = plainRun(bytes, at, end);
+    const std::string padded = std::string(padding, '\n') +
+                               text.substr(0, static_cast<std::size_t>(end)) +
+                               std::string(padding, '\n');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(padded.data()) + padding;
+    const BlankRun fast = console::measureBlankRun(bytes, at, end);
+    const BlankRun plain = plainRun(text, at, end);
     ASSERT_EQ(fast.end, plain.end)
         << testing::PrintToString(text) << " from " << at << " to " << end;
     ASSERT_EQ(fast.firstLineFeed, plain.firstLineFeed)
