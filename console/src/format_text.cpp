@@ -40,7 +40,7 @@ class FormatParser {
     // Reads a number whose first digit is current(). False when it exceeds largestNumber.
     bool readNumber(std::int32_t& value);
     FormatItem& addItem(FormatItemKind kind);
-    void addFault(int number);
+    void addFault(Fault fault);
     // The item after an optional count; false when parsing has ended.
     bool parseItem(bool hasCount, std::int32_t count);
     bool parseEdit(FormatItemKind kind, std::int32_t repetitions);
@@ -78,7 +78,7 @@ bool FormatParser::readNumber(std::int32_t& value) {
 
 FormatItem& FormatParser::addItem(FormatItemKind kind) {
     if (parsedText.itemCount == formatItemCapacity) {
-        raiseRunTimeError(fault::noStorageForFormat, StatementKind::none);
+        raiseRunTimeError(Fault::noStorageForFormat);
     }
     FormatItem& item = parsedText.items[parsedText.itemCount++];
     item = FormatItem{};
@@ -89,15 +89,15 @@ FormatItem& FormatParser::addItem(FormatItemKind kind) {
     return item;
 }
 
-void FormatParser::addFault(int number) {
-    addItem(FormatItemKind::fault).faultNumber = number;
+void FormatParser::addFault(Fault fault) {
+    addItem(FormatItemKind::fault).fault = fault;
 }
 
 void FormatParser::parse() {
     parsedText.itemCount = 0;
     parsedText.hasValueItem = false;
     if (current() != '(') {
-        addFault(fault::noOpeningParenthesis);
+        addFault(Fault::noOpeningParenthesis);
         return;
     }
     ++at_;
@@ -105,7 +105,7 @@ void FormatParser::parse() {
         std::int32_t count = 1;
         const bool hasCount = isDigit(current());
         if (hasCount && !readNumber(count)) {
-            addFault(fault::numberTooLarge);
+            addFault(Fault::numberTooLarge);
             return;
         }
         if (!parseItem(hasCount, count)) {
@@ -138,7 +138,7 @@ bool FormatParser::parseItem(bool hasCount, std::int32_t count) {
         break;
     }
     if (hasCount) {
-        addFault(fault::countBeforeNonRepeatable);
+        addFault(Fault::countBeforeNonRepeatable);
         return false;
     }
     if (byte == '\'' || byte == '"') {
@@ -148,7 +148,7 @@ bool FormatParser::parseItem(bool hasCount, std::int32_t count) {
         addItem(FormatItemKind::end);
         return false;
     }
-    addFault(byte < 0 ? fault::formatTextUnterminated : fault::unexpectedFormatCharacter);
+    addFault(byte < 0 ? Fault::formatTextUnterminated : Fault::unexpectedFormatCharacter);
     return false;
 }
 
@@ -159,25 +159,25 @@ bool FormatParser::parseEdit(FormatItemKind kind, std::int32_t repetitions) {
     std::int32_t minimumDigits = 1;
     if (!isDigit(current())) {
         if (kind != FormatItemKind::aEdit) {
-            addFault(fault::widthMissing);
+            addFault(Fault::widthMissing);
             return false;
         }
     } else if (!readNumber(width)) {
-        addFault(fault::numberTooLarge);
+        addFault(Fault::numberTooLarge);
         return false;
     }
     if (kind == FormatItemKind::iEdit && current() == '.') {
         ++at_;
         if (!isDigit(current())) {
-            addFault(fault::widthMissing);
+            addFault(Fault::widthMissing);
             return false;
         }
         if (!readNumber(minimumDigits)) {
-            addFault(fault::numberTooLarge);
+            addFault(Fault::numberTooLarge);
             return false;
         }
         if (minimumDigits > width) {
-            addFault(fault::minimumDigitsExceedWidth);
+            addFault(Fault::minimumDigitsExceedWidth);
             return false;
         }
     }
@@ -207,7 +207,7 @@ bool FormatParser::parseLiteral(char delimiter) {
         }
         ++at;
     }
-    addFault(fault::formatTextUnterminated);
+    addFault(Fault::formatTextUnterminated);
     return false;
 }
 

@@ -3,6 +3,8 @@
 // reaches it; the parser itself fails only when the item pool is too small (6700).
 #pragma once
 
+#include "run_time_error.h"
+
 #include <cstdint>
 
 namespace console {
@@ -15,7 +17,7 @@ enum class FormatItemKind : std::uint8_t {
     lEdit,       // a logical value as T or F
     recordBreak, // count record ends
     end,         // the closing parenthesis
-    fault,       // a text error: faultNumber is raised when the walk reaches it
+    fault,       // a text error: fault is raised when the walk reaches it
 };
 
 // Zero-initialised, so the static pool costs nothing at start-up; the parser sets every
@@ -30,7 +32,7 @@ struct FormatItem {
     const char* text{};
     std::int32_t textLength{};
     char delimiter{};
-    int faultNumber{};
+    Fault fault{};
 };
 
 // Items a format text may need; the two programs' texts need 7 and 25.

@@ -20,7 +20,7 @@ void FormattedWrite::begin(const char* formatText, std::int32_t length) {
 
 FormattedWrite::Value& FormattedWrite::addValue(ValueKind kind) {
     if (valueCount_ == writeValueCapacity) {
-        raiseRunTimeError(fault::tooManyWriteValues, StatementKind::write);
+        raiseRunTimeError(Fault::tooManyWriteValues);
     }
     Value& value = values_[valueCount_++];
     value = Value{kind, 0, 0, 0};
@@ -33,7 +33,7 @@ void FormattedWrite::addCharacter(const char* bytes, std::int32_t length) {
     }
     const std::int32_t count = length > 0 && bytes != nullptr ? length : 0;
     if (count > writeCharacterCapacity - charactersUsed_) {
-        raiseRunTimeError(fault::tooManyWriteValues, StatementKind::write);
+        raiseRunTimeError(Fault::tooManyWriteValues);
     }
     Value& value = addValue(ValueKind::character);
     value.offset = charactersUsed_;
@@ -76,17 +76,7 @@ void endRecords(std::int32_t count) {
 } // namespace
 
 void FormattedWrite::layOut(const Value& value, const FormatItem* item) const {
-    switch (value.kind) {
-    case ValueKind::character:
-        layOutCharacter(item, characters_ + value.offset, value.length);
-        break;
-    case ValueKind::integer:
-        layOutInteger(item, value.number);
-        break;
-    case ValueKind::logical:
-        layOutLogical(item, value.number);
-        break;
-    }
+    layOutValue(item, {value.kind, value.number, characters_ + value.offset, value.length});
 }
 
 // Every record of the statement is produced here, in one pass over the walk's steps: each
@@ -115,7 +105,7 @@ void FormattedWrite::end() {
             layOut(values_[laidOut++], step.item);
             break;
         case Step::fault:
-            raiseRunTimeError(step.item->faultNumber, StatementKind::write);
+            raiseRunTimeError(step.item->fault);
         case Step::end:
             recordWriter.endRecord();
             return;

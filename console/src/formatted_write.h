@@ -3,6 +3,7 @@
 #pragma once
 
 #include "format_text.h"
+#include "output_editing.h"
 
 #include <cstdint>
 
@@ -22,7 +23,6 @@ class FormattedWrite {
     void end();
 
   private:
-    enum class ValueKind : std::uint8_t { character, integer, logical };
     struct Value {
         ValueKind kind;
         std::int32_t number; // integer or logical

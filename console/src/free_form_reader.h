@@ -1,8 +1,9 @@
 // FreeFormReader: read statements in free form on standard input. Values are separated by
 // blanks, TABs, commas, line ends or a slash, may be null, and may be repeated by a count.
+// The reader scans values from the bytes and line ends that InputLines hands it.
 #pragma once
 
-#include "platform.h"
+#include "input_lines.h"
 #include "real_text.h"
 
 #include <cstdint>
@@ -22,47 +23,33 @@ class FreeFormReader {
 
   private:
     enum class ValueForm { plain, quoted, parenthesised };
+    // What ended a value. A line end acts as a blank, and tells that the value's line is
+    // finished; any byte after a quoted value's closing mark but a blank, a TAB or a line end
+    // acts as a comma.
+    enum class Separator { blank, lineEnd, comma, slash };
 
-    unsigned char takeByte();
-    void stepBack() { --readPosition_; }
-    void readNextBlock();
-    void readConsoleBlock();
-    void readRedirectedBlock();
-    unsigned char byteBefore(int index, int distance) const;
-    bool endsControlZLine(int index) const;
-    bool insideLine() const;
-    [[noreturn]] void failOnValue(int number);
-    void finishInputLine();
-    void skipBlanksAndEmptyLines();
-    bool skipRunToEnd();
-    bool skipInBuffer();
-    unsigned char scanValue();
-    unsigned char scanQuotedValue(unsigned char mark);
+    Separator scanValue();
+    Separator scanValueFrom(unsigned char first);
+    Separator scanAfterRepeatCount();
+    Separator scanPlainValue(unsigned char first);
+    Separator scanParenthesisedValue();
+    void takeInParentheses(unsigned char byte);
+    Separator scanQuotedValue(unsigned char mark);
+    Separator endAtLineEnd();
+    bool joinsSeparatorBefore() const;
     void takeRepeatCount();
     void appendToValue(unsigned char byte);
-    bool awaitingValue() const { return valueLength_ == 0 && !repeatCountSeen_; }
     void giveValue(float& item);
 
-    // Input state, kept for the life of the process.
-    unsigned char inputBuffer_[platform::blockCapacity] = {};
-    int readPosition_ = 0;
-    int lastIndex_ = -1; // -1: the buffer is empty
-    bool consoleInput_ = false;
-    // Redirected input is one stream of bytes, whatever the reads: the two bytes read before
-    // inputBuffer_[0] (line feeds before the first read), for the line rules that look back.
-    unsigned char earlierBytes_[2] = {'\n', '\n'};
-    // The end of input was met inside a line: the buffer holds the line feed given for it,
-    // and no read follows.
-    bool inputEnded_ = false;
+    InputLines input_;
 
     // State of the read statement in progress.
-    unsigned char lastSeparator_ = ',';
+    Separator lastSeparator_ = Separator::comma;
     std::uint32_t repeatsLeft_ = 0;
     unsigned char valueText_[valueTextCapacity] = {};
     int valueLength_ = 0;
     bool valueTooLong_ = false; // the value had more bytes than valueText_ holds
     ValueForm valueForm_ = ValueForm::plain;
-    bool endedByLineEnd_ = false;
     bool repeatCountSeen_ = false; // the value being scanned has had its "*"
 };
 

@@ -9,10 +9,6 @@ namespace console {
 
 namespace {
 
-bool hasKind(const FormatItem* item, FormatItemKind kind) {
-    return item != nullptr && item->kind == kind;
-}
-
 // Puts count copies of byte; widths and digit counts may run to 2147483647.
 void putRepeated(char byte, std::int64_t count) {
     constexpr std::int32_t runLength = 64;
@@ -82,33 +78,53 @@ void editL(const FormatItem& item, std::int32_t value) {
     recordWriter.putText((value & 0xFF) != 0 ? "T" : "F", 1);
 }
 
+// The fault of a value that its item cannot lay out.
+Fault mismatchOf(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::character:
+        return Fault::characterMismatch;
+    case ValueKind::integer:
+        return Fault::integerMismatch;
+    case ValueKind::logical:
+        return Fault::logicalMismatch;
+    }
+    return Fault::characterMismatch; // not reached: every kind has its case
+}
+
 } // namespace
 
-void layOutCharacter(const FormatItem* item, const char* bytes, std::int32_t length) {
-    if (!hasKind(item, FormatItemKind::aEdit)) {
-        raiseRunTimeError(fault::characterMismatch, StatementKind::write);
+// A lays out every kind of value, a character value as its bytes, the others as their
+// storage bytes; I takes integers only and L logical values only.
+void layOutValue(const FormatItem* item, const OutputValue& value) {
+    const FormatItemKind kind = item != nullptr ? item->kind : FormatItemKind::end;
+    switch (kind) {
+    case FormatItemKind::aEdit:
+        if (value.kind == ValueKind::character) {
+            editA(*item, value.bytes, value.length);
+        } else {
+            editStorageBytes(*item, value.number);
+        }
+        return;
+    case FormatItemKind::iEdit:
+        if (value.kind == ValueKind::integer) {
+            editI(*item, value.number);
+            return;
+        }
+        break;
+    case FormatItemKind::lEdit:
+        if (value.kind == ValueKind::logical) {
+            editL(*item, value.number);
+            return;
+        }
+        break;
+    case FormatItemKind::literal:
+    case FormatItemKind::skip:
+    case FormatItemKind::recordBreak:
+    case FormatItemKind::end:
+    case FormatItemKind::fault:
+        break; // no value item: the text holds none
     }
-    editA(*item, bytes, length);
-}
-
-void layOutInteger(const FormatItem* item, std::int32_t value) {
-    if (hasKind(item, FormatItemKind::iEdit)) {
-        editI(*item, value);
-    } else if (hasKind(item, FormatItemKind::aEdit)) {
-        editStorageBytes(*item, value);
-    } else {
-        raiseRunTimeError(fault::integerMismatch, StatementKind::write);
-    }
-}
-
-void layOutLogical(const FormatItem* item, std::int32_t value) {
-    if (hasKind(item, FormatItemKind::lEdit)) {
-        editL(*item, value);
-    } else if (hasKind(item, FormatItemKind::aEdit)) {
-        editStorageBytes(*item, value);
-    } else {
-        raiseRunTimeError(fault::logicalMismatch, StatementKind::write);
-    }
+    raiseRunTimeError(mismatchOf(value.kind));
 }
 
 } // namespace console

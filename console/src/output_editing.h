@@ -9,10 +9,19 @@
 
 namespace console {
 
+enum class ValueKind : std::uint8_t { character, integer, logical };
+
+// A value of a formatted write statement: the bytes of a character value, the number of an
+// integer or logical one.
+struct OutputValue {
+    ValueKind kind;
+    std::int32_t number;
+    const char* bytes;
+    std::int32_t length;
+};
+
 // item is the value item the walk reached, nullptr when the text holds none. A value whose
-// kind the item cannot lay out fails with the mismatch number of that kind.
-void layOutCharacter(const FormatItem* item, const char* bytes, std::int32_t length);
-void layOutInteger(const FormatItem* item, std::int32_t value);
-void layOutLogical(const FormatItem* item, std::int32_t value);
+// kind the item cannot lay out fails with the mismatch fault of that kind.
+void layOutValue(const FormatItem* item, const OutputValue& value);
 
 } // namespace console

@@ -1,5 +1,6 @@
 #include "process_frame.h"
 
+#include "console_line.h"
 #include "free_form_reader.h"
 #include "platform.h"
 #include "record_writer.h"
@@ -14,6 +15,7 @@ constinit bool layerEnded = false;
 void startConsoleLayer() {
     platform::ignoreWriteSignals();
     const platform::StandardClassification handles = platform::classifyStandardHandles();
+    consoleLine.reset(handles.inputIsCharacterDevice && handles.outputIsCharacterDevice);
     recordWriter.reset(handles);
     freeFormReader.reset(handles.inputIsCharacterDevice);
     layerEnded = false;

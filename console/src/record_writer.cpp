@@ -1,5 +1,6 @@
 #include "record_writer.h"
 
+#include "console_line.h"
 #include "platform.h"
 #include "run_time_error.h"
 
@@ -36,7 +37,6 @@ constexpr unsigned char controlZ = 0x1A;
 
 void RecordWriter::reset(const platform::StandardClassification& handles) {
     *this = RecordWriter{};
-    sharedWithInput_ = handles.inputIsCharacterDevice && handles.outputIsCharacterDevice;
     outputIsCharacterDevice_ = handles.outputIsCharacterDevice;
 }
 
@@ -52,9 +52,9 @@ void RecordWriter::checkRecordWrite(const unsigned char* bytes,
         }
         [[fallthrough]];
     case platform::WriteOutcome::diskFull:
-        raiseRunTimeError(fault::diskFull, StatementKind::write);
+        raiseRunTimeError(Fault::diskFull);
     case platform::WriteOutcome::accessDenied:
-        raiseRunTimeError(fault::accessDenied, StatementKind::write);
+        raiseRunTimeError(Fault::accessDenied);
     case platform::WriteOutcome::written:
     case platform::WriteOutcome::otherFailure:
         return;
@@ -80,7 +80,7 @@ void RecordWriter::handOverPart() {
         // The first part holds at least its control character, buffer()[0], which the count
         // leaves out: an empty record gets a blank from endRecord, and putText hands a part
         // over only when the buffer is full and more is to come.
-        const LineAdvance advance = lineAdvanceFor(buffer()[0], lineOpen_);
+        const LineAdvance advance = lineAdvanceFor(buffer()[0], consoleLine.open());
         advanceLength = static_cast<std::size_t>(advance.length);
         // The advance ends where the record's text begins, over the control character and the
         // spare bytes before it.
@@ -101,7 +101,7 @@ void RecordWriter::handOverPart() {
     }
     // The line now shows this record, so program end owes it an advance even if the record
     // never ends (a statement that fails after handing over the first part of a long one).
-    lineOpen_ = true;
+    consoleLine.recordShown();
 }
 
 void RecordWriter::putText(const char* text, std::int32_t length) {
@@ -167,23 +167,16 @@ void RecordWriter::writeLineAdvanceAlone(const char* bytes, int count) {
                          static_cast<std::size_t>(count));
 }
 
-bool RecordWriter::beginRead() {
-    if (!sharedWithInput_ || !lineOpen_) {
-        return false;
-    }
-    writeLineAdvanceAlone("\r\n", 2);
-    return true;
-}
-
-void RecordWriter::endInputLine() {
-    if (sharedWithInput_) {
-        lineOpen_ = false;
+// The line stays open: only the line end the user types closes it.
+void RecordWriter::beginRead() {
+    if (consoleLine.promptOpen()) {
+        writeLineAdvanceAlone("\r\n", 2);
     }
 }
 
 void RecordWriter::finishOutput() {
-    if (lineOpen_) {
-        lineOpen_ = false;
+    if (consoleLine.open()) {
+        consoleLine.advanced();
         writeLineAdvanceAlone("\r\n", 2);
     }
 }

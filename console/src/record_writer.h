@@ -24,11 +24,10 @@ class RecordWriter {
     void endRecord();
     void putFreeFormText(const char* text, std::int32_t length);
 
-    // The free-form reader's side of a shared console line. beginRead ends the prompt line
-    // open on a shared console before input is awaited, and then gives true: the read follows
-    // a write there, so no input from before it is left to read.
-    bool beginRead();
-    void endInputLine();
+    // A read statement begins: on a shared console the prompt line still open is ended
+    // before input is awaited. The line state itself is consoleLine, which the reader closes
+    // when the user ends an input line.
+    void beginRead();
 
     // Program end: the line advance still owed to the last line.
     void finishOutput();
@@ -48,8 +47,6 @@ class RecordWriter {
     std::int64_t pendingBlanks_ = 0;
     std::int32_t freeFormRoom_ = freeFormLineWidth;
     bool partlyWritten_ = false;
-    bool lineOpen_ = false;
-    bool sharedWithInput_ = false;
     bool outputIsCharacterDevice_ = false;
 };
 

@@ -22,6 +22,40 @@ int digitValue(unsigned char byte) {
     return -1;
 }
 
+// The digits of a count as they are read: its base, whether a radix sign has come, and the
+// magnitude of the digits since the start or the radix sign, saturated so that a long run of
+// digits can neither wrap nor pass for a small base.
+struct CountDigits {
+    std::int64_t base = 10;
+    bool radixForm = false;
+    std::int64_t magnitude = 0;
+};
+
+// Takes one byte of the count after its sign; gives read, or the fault of the form it shows.
+RepeatCountOutcome takeCountByte(CountDigits& count, unsigned char byte) {
+    if (byte == '#') {
+        if (count.radixForm) {
+            return RepeatCountOutcome::secondRadixSign;
+        }
+        count.base = count.magnitude == 0 ? baseOfBareRadixSign : count.magnitude;
+        if (count.base < 2 || count.base > 36) {
+            return RepeatCountOutcome::radixOutOfRange;
+        }
+        count.radixForm = true;
+        count.magnitude = 0;
+        return RepeatCountOutcome::read;
+    }
+    const int digit = digitValue(byte);
+    if (digit < 0 || digit >= count.base) {
+        return RepeatCountOutcome::notInteger;
+    }
+    count.magnitude = count.magnitude * count.base + digit;
+    if (count.magnitude > saturated) {
+        count.magnitude = saturated;
+    }
+    return RepeatCountOutcome::read;
+}
+
 } // namespace
 
 RepeatCountResult readRepeatCount(const unsigned char* text, std::size_t length) {
@@ -30,37 +64,19 @@ RepeatCountResult readRepeatCount(const unsigned char* text, std::size_t length)
     if (length > 0 && (text[0] == '+' || text[0] == '-')) {
         ++at;
     }
-    std::int64_t base = 10;
-    bool radixForm = false;
-    // Saturated, so a long run of digits can neither wrap nor pass for a small base.
-    std::int64_t magnitude = 0;
+    CountDigits count;
     for (; at < length; ++at) {
-        if (text[at] == '#') {
-            if (radixForm) {
-                return {RepeatCountOutcome::secondRadixSign, 0};
-            }
-            base = magnitude == 0 ? baseOfBareRadixSign : magnitude;
-            if (base < 2 || base > 36) {
-                return {RepeatCountOutcome::radixOutOfRange, 0};
-            }
-            radixForm = true;
-            magnitude = 0;
-            continue;
-        }
-        const int digit = digitValue(text[at]);
-        if (digit < 0 || digit >= base) {
-            return {RepeatCountOutcome::notInteger, 0};
-        }
-        magnitude = magnitude * base + digit;
-        if (magnitude > saturated) {
-            magnitude = saturated;
+        const RepeatCountOutcome outcome = takeCountByte(count, text[at]);
+        if (outcome != RepeatCountOutcome::read) {
+            return {outcome, 0};
         }
     }
     const std::int64_t limit = negative ? largestMagnitude : largestMagnitude - 1;
-    if (magnitude > limit) {
+    if (count.magnitude > limit) {
         return {RepeatCountOutcome::tooLarge, 0};
     }
-    return {RepeatCountOutcome::read, static_cast<std::int32_t>(negative ? -magnitude : magnitude)};
+    return {RepeatCountOutcome::read,
+            static_cast<std::int32_t>(negative ? -count.magnitude : count.magnitude)};
 }
 
 } // namespace console

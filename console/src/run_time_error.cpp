@@ -6,42 +6,70 @@
 
 namespace console {
 
-const RunTimeErrorText runTimeErrorTexts[] = {
-    {fault::repeatCountTooLarge, StatementKind::read, "repeat count too large for an integer"},
-    {fault::repeatCountNotInteger, StatementKind::read, "repeat count is not an integer"},
-    {fault::realBeyondDouble, StatementKind::read, "real value beyond double-precision range"},
-    {fault::realNotNumber, StatementKind::read, "invalid real number"},
-    {fault::realBeyondSingle, StatementKind::read, "real value beyond single-precision range"},
-    {fault::valueTextTooLong, StatementKind::read, "input value longer than 520 characters"},
-    {fault::characterMismatch, StatementKind::write, "character value without an A edit item"},
-    {fault::integerMismatch, StatementKind::write, "integer value without an I or A edit item"},
-    {fault::logicalMismatch, StatementKind::write, "logical value without an L or A edit item"},
-    {fault::radixSignMisplaced, StatementKind::read, "misplaced radix sign # in repeat count"},
-    {fault::radixOutOfRange, StatementKind::read, "radix of repeat count outside 2 to 36"},
-    {fault::consoleLineTooLong, StatementKind::read,
+constexpr FaultRow faultTable[] = {
+    {Fault::repeatCountTooLarge, 6100, StatementKind::read,
+     "repeat count too large for an integer"},
+    {Fault::repeatCountNotInteger, 6101, StatementKind::read, "repeat count is not an integer"},
+    {Fault::realBeyondDouble, 6102, StatementKind::read,
+     "real value beyond double-precision range"},
+    {Fault::realNotNumber, 6103, StatementKind::read, "invalid real number"},
+    {Fault::realBeyondSingle, 6104, StatementKind::read,
+     "real value beyond single-precision range"},
+    {Fault::valueTextTooLong, 6105, StatementKind::read, "input value longer than 520 characters"},
+    {Fault::characterMismatch, 6205, StatementKind::write,
+     "character value without an A edit item"},
+    {Fault::integerMismatch, 6207, StatementKind::write,
+     "integer value without an I or A edit item"},
+    {Fault::logicalMismatch, 6208, StatementKind::write,
+     "logical value without an L or A edit item"},
+    {Fault::radixSignMisplaced, 6302, StatementKind::read,
+     "misplaced radix sign # in repeat count"},
+    {Fault::radixOutOfRange, 6303, StatementKind::read, "radix of repeat count outside 2 to 36"},
+    {Fault::consoleLineTooLong, 6407, StatementKind::read,
      "console input line longer than 130 characters"},
-    {fault::accessDenied, StatementKind::write, "access denied"},
-    {fault::diskFull, StatementKind::write, "no space left on device"},
-    {fault::readFailed, StatementKind::read, "read failed"},
-    {fault::endOfFile, StatementKind::read, "end of file encountered"},
-    {fault::repeatCountNotPositive, StatementKind::read, "repeat count is not positive"},
-    {fault::secondRepeatCount, StatementKind::read, "more than one repeat count in a value"},
-    {fault::quotedValueForReal, StatementKind::read,
+    {Fault::accessDenied, 6421, StatementKind::write, "access denied"},
+    {Fault::diskFull, 6422, StatementKind::write, "no space left on device"},
+    {Fault::readFailed, 6500, StatementKind::read, "read failed"},
+    {Fault::endOfFile, 6501, StatementKind::read, "end of file encountered"},
+    {Fault::repeatCountNotPositive, 6502, StatementKind::read, "repeat count is not positive"},
+    {Fault::secondRepeatCount, 6503, StatementKind::read, "more than one repeat count in a value"},
+    {Fault::quotedValueForReal, 6504, StatementKind::read,
      "quoted or parenthesized value for a real item"},
-    {fault::noStorageForFormat, StatementKind::none, "no storage for the parsed format text"},
-    {fault::tooManyWriteValues, StatementKind::write, "too many values in one write statement"},
-    {fault::widthMissing, StatementKind::write, "width missing in format text"},
-    {fault::noOpeningParenthesis, StatementKind::write, "format text does not begin with ("},
-    {fault::countBeforeNonRepeatable, StatementKind::write,
+    {Fault::noStorageForFormat, 6700, StatementKind::none, "no storage for the parsed format text"},
+    {Fault::tooManyWriteValues, 6701, StatementKind::write,
+     "too many values in one write statement"},
+    {Fault::widthMissing, 6980, StatementKind::write, "width missing in format text"},
+    {Fault::noOpeningParenthesis, 6981, StatementKind::write, "format text does not begin with ("},
+    {Fault::countBeforeNonRepeatable, 6983, StatementKind::write,
      "count before an item that takes none in format text"},
-    {fault::formatTextUnterminated, StatementKind::write,
+    {Fault::formatTextUnterminated, 6988, StatementKind::write,
      "format text or literal text in it not closed"},
-    {fault::unexpectedFormatCharacter, StatementKind::write, "unexpected character in format text"},
-    {fault::minimumDigitsExceedWidth, StatementKind::write,
+    {Fault::unexpectedFormatCharacter, 6989, StatementKind::write,
+     "unexpected character in format text"},
+    {Fault::minimumDigitsExceedWidth, 6990, StatementKind::write,
      "minimum digits exceed width in format text"},
-    {fault::numberTooLarge, StatementKind::write, "number in format text too large"},
+    {Fault::numberTooLarge, 6991, StatementKind::write, "number in format text too large"},
 };
-const int runTimeErrorTextCount = sizeof runTimeErrorTexts / sizeof runTimeErrorTexts[0];
+const int faultCount = sizeof faultTable / sizeof faultTable[0];
+
+// The rows stand in the order of Fault, which is that of the numbers, so a fault finds its
+// row by its value.
+constexpr bool rowsInOrder() {
+    int index = 0;
+    for (const FaultRow& row : faultTable) {
+        if (static_cast<int>(row.fault) != index ||
+            (index > 0 && faultTable[index - 1].number >= row.number)) {
+            return false;
+        }
+        ++index;
+    }
+    return index == static_cast<int>(Fault::numberTooLarge) + 1;
+}
+static_assert(rowsInOrder());
+
+const FaultRow& faultRow(Fault fault) {
+    return faultTable[static_cast<int>(fault)];
+}
 
 constexpr MathErrorText mathErrorTexts[] = {
     {platform::MathErrorKind::invalid, 6101, "invalid"},
@@ -55,15 +83,6 @@ constexpr MathErrorText mathErrorTexts[] = {
     {platform::MathErrorKind::stackUnderflow, 6111, "stack underflow"},
 };
 const int mathErrorTextCount = sizeof mathErrorTexts / sizeof mathErrorTexts[0];
-
-const char* describeRunTimeError(int number) {
-    for (const RunTimeErrorText& entry : runTimeErrorTexts) {
-        if (entry.number == number) {
-            return entry.description;
-        }
-    }
-    return "";
-}
 
 namespace {
 
@@ -108,19 +127,19 @@ void writeNumber(char letter, int number) {
 
 } // namespace
 
-void raiseRunTimeError(int number, StatementKind statement) {
+void raiseRunTimeError(Fault fault) {
+    const FaultRow& row = faultRow(fault);
     writePiece("\r\n");
     writePiece("run-time error ");
-    writeNumber('F', number);
-    const char* description = describeRunTimeError(number);
-    if (statement == StatementKind::none) {
+    writeNumber('F', row.number);
+    if (row.statement == StatementKind::none) {
         writePiece("\r\n- ");
     } else {
-        writePiece(statement == StatementKind::read ? ": READ(" : ": WRITE(");
+        writePiece(row.statement == StatementKind::read ? ": READ(" : ": WRITE(");
         writePiece("CON");
-        writePiece(*description != '\0' ? ")\r\n- " : ")\r\n");
+        writePiece(")\r\n- "); // every fault has a description
     }
-    writePiece(description);
+    writePiece(row.description);
     writePiece("\r\n");
     endProcess(1); // a lost report still ends the process with status 1
 }

@@ -47,6 +47,7 @@ void endFormattedWrite() {
 
 void beginFreeFormRead() {
     checkFloatingPointExceptions();
+    recordWriter.beginRead();
     freeFormReader.beginFreeFormRead();
 }
 void readRealItem(float& item) {

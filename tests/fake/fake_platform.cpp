@@ -1,5 +1,6 @@
 #include "fake_platform.h"
 
+#include "console_line.h"
 #include "format_text.h"
 #include "formatted_write.h"
 #include "free_form_reader.h"
@@ -25,7 +26,9 @@ console::platform::RaisedExceptions flags{};
 // Puts every process-wide record of the layer back to the value it has when a process starts,
 // so that a run depends on nothing an earlier run of the same test process left behind. The
 // parsed format text is reached through the parser, which hands out the one static pool.
+// The switch of the reader's fast path is left as the test set it.
 void resetLayerRecords() {
+    console::consoleLine = console::ConsoleLine{};
     console::recordWriter = console::RecordWriter{};
     console::freeFormReader = console::FreeFormReader{};
     console::formattedWrite = console::FormattedWrite{};

@@ -4,10 +4,49 @@
 
 #include "run_time_error.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace reports {
+
+// The description of each F number as the users' reference of run-time errors gives it,
+// written out here rather than taken from the layer, so a wrong text in the layer's table
+// fails the tests.
+inline std::string description(int number) {
+    static const std::map<int, std::string> descriptions{
+        {6100, "repeat count too large for an integer"},
+        {6101, "repeat count is not an integer"},
+        {6102, "real value beyond double-precision range"},
+        {6103, "invalid real number"},
+        {6104, "real value beyond single-precision range"},
+        {6105, "input value longer than 520 characters"},
+        {6205, "character value without an A edit item"},
+        {6207, "integer value without an I or A edit item"},
+        {6208, "logical value without an L or A edit item"},
+        {6302, "misplaced radix sign # in repeat count"},
+        {6303, "radix of repeat count outside 2 to 36"},
+        {6407, "console input line longer than 130 characters"},
+        {6421, "access denied"},
+        {6422, "no space left on device"},
+        {6500, "read failed"},
+        {6501, "end of file encountered"},
+        {6502, "repeat count is not positive"},
+        {6503, "more than one repeat count in a value"},
+        {6504, "quoted or parenthesized value for a real item"},
+        {6700, "no storage for the parsed format text"},
+        {6701, "too many values in one write statement"},
+        {6980, "width missing in format text"},
+        {6981, "format text does not begin with ("},
+        {6983, "count before an item that takes none in format text"},
+        {6988, "format text or literal text in it not closed"},
+        {6989, "unexpected character in format text"},
+        {6990, "minimum digits exceed width in format text"},
+        {6991, "number in format text too large"},
+    };
+    const auto found = descriptions.find(number);
+    return found == descriptions.end() ? std::string() : found->second;
+}
 
 // The letter and the number in four digits.
 inline std::string numbered(char letter, int number) {
@@ -55,9 +94,9 @@ inline std::string joined(const std::vector<std::string>& pieces) {
     return bytes;
 }
 
-// The whole F report, with the description the layer's table holds for number.
+// The whole F report of number, with its description.
 inline std::string faultReport(int number, console::StatementKind statement) {
-    return joined(faultPieces(number, statement, console::describeRunTimeError(number)));
+    return joined(faultPieces(number, statement, description(number)));
 }
 
 inline std::string mathReport(int number, const std::string& word) {

@@ -67,7 +67,7 @@ inline void requireCleanEndOrOneReport(int status, std::initializer_list<Allowed
         // The same bytes, cut where the pieces end: CR LF, the head, the letter and number,
         // the statement and unit, the description, CR LF.
         const std::vector<std::string> expected =
-            reports::faultPieces(number, fault.statement, console::describeRunTimeError(number));
+            reports::faultPieces(number, fault.statement, reports::description(number));
         std::vector<std::string> actual;
         for (const fake::WriteCall& call : fake::writeCalls()) {
             if (call.stream == fake::StandardStream::error) {

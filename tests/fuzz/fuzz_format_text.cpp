@@ -211,22 +211,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool nulTerminated = (options & 1) != 0;
     const int status = fake::runProgram(script, [&] { runStatements(statements, nulTerminated); });
 
-    namespace f = console::fault;
     constexpr StatementKind write = StatementKind::write;
-    fuzzcheck::requireCleanEndOrOneReport(status, {{f::characterMismatch, write},
-                                                   {f::integerMismatch, write},
-                                                   {f::logicalMismatch, write},
-                                                   {f::noStorageForFormat, StatementKind::none},
-                                                   {f::tooManyWriteValues, write},
-                                                   {f::widthMissing, write},
-                                                   {f::noOpeningParenthesis, write},
-                                                   {f::countBeforeNonRepeatable, write},
-                                                   {f::formatTextUnterminated, write},
-                                                   {f::unexpectedFormatCharacter, write},
-                                                   {f::minimumDigitsExceedWidth, write},
-                                                   {f::numberTooLarge, write},
-                                                   {f::diskFull, write},
-                                                   {f::accessDenied, write}});
+    fuzzcheck::requireCleanEndOrOneReport(status, {{6205, write},
+                                                   {6207, write},
+                                                   {6208, write},
+                                                   {6700, StatementKind::none},
+                                                   {6701, write},
+                                                   {6980, write},
+                                                   {6981, write},
+                                                   {6983, write},
+                                                   {6988, write},
+                                                   {6989, write},
+                                                   {6990, write},
+                                                   {6991, write},
+                                                   {6422, write},
+                                                   {6421, write}});
     fuzzcheck::requireNothingAfterReport();
     requireRecordSizedWrites();
     if (status == 0 && !fake::writeCalls().empty()) {

@@ -114,22 +114,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int status = fake::runProgram(script, [&] { runStatements(shape, items); });
 
-    namespace f = console::fault;
     constexpr StatementKind read = StatementKind::read;
-    fuzzcheck::requireCleanEndOrOneReport(status, {{f::repeatCountTooLarge, read},
-                                                   {f::repeatCountNotInteger, read},
-                                                   {f::realBeyondDouble, read},
-                                                   {f::realNotNumber, read},
-                                                   {f::realBeyondSingle, read},
-                                                   {f::valueTextTooLong, read},
-                                                   {f::radixSignMisplaced, read},
-                                                   {f::radixOutOfRange, read},
-                                                   {f::consoleLineTooLong, read},
-                                                   {f::readFailed, read},
-                                                   {f::endOfFile, read},
-                                                   {f::repeatCountNotPositive, read},
-                                                   {f::secondRepeatCount, read},
-                                                   {f::quotedValueForReal, read}});
+    fuzzcheck::requireCleanEndOrOneReport(status, {{6100, read},
+                                                   {6101, read},
+                                                   {6102, read},
+                                                   {6103, read},
+                                                   {6104, read},
+                                                   {6105, read},
+                                                   {6302, read},
+                                                   {6303, read},
+                                                   {6407, read},
+                                                   {6500, read},
+                                                   {6501, read},
+                                                   {6502, read},
+                                                   {6503, read},
+                                                   {6504, read}});
     fuzzcheck::requireNothingAfterReport();
     fuzzcheck::require(fake::readCalls() <= static_cast<int>(script.reads.size()) + 1,
                        "read again after end of file");

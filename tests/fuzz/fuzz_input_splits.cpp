@@ -3,6 +3,7 @@
 // line a read, in random short pieces and one byte a read; standard output, standard error,
 // the exit status and the bits of every item must be the same each time. A failed read may
 // come once a given number of bytes has been delivered, in every split at the same place.
+// Every split runs once more with the blank-run fast path off, which must change nothing.
 //
 // Input layout:
 //   byte 0   options: bit 0 standard output is a character device; bits 1-4 a free-form
@@ -12,6 +13,7 @@
 //   byte 3   bit 0 a read fails; bits 1-7 with byte 4, the bytes delivered before it.
 //   then the bytes of standard input.
 #include "fuzz_checks.h"
+#include "redirected_input.h"
 #include "session.h"
 #include "splits.h"
 
@@ -67,14 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setup.reads = splits::readsOf(input, splits::Split::blocks, data[2], fails, failAt);
     const session::Outcome asAFile = session::runLayer(setup, statements);
     fuzzcheck::requireNothingAfterReport();
-    for (splits::Split split :
-         {splits::Split::lines, splits::Split::random, splits::Split::bytes}) {
+    for (splits::Split split : {splits::Split::blocks, splits::Split::lines, splits::Split::random,
+                                splits::Split::bytes}) {
         setup.reads = splits::readsOf(input, split, data[2], fails, failAt);
-        const session::Outcome other = session::runLayer(setup, statements);
-        fuzzcheck::require(sameForAUser(asAFile, other),
-                           "the split of the reads changed the outcome",
-                           session::describe(asAFile, other, "132-byte blocks", "other split") +
-                               "split " + std::to_string(static_cast<int>(split)));
+        for (const bool fastSkip : {true, false}) {
+            if (split == splits::Split::blocks && fastSkip) {
+                continue; // the run compared with
+            }
+            console::fastBlankSkip = fastSkip;
+            const session::Outcome other = session::runLayer(setup, statements);
+            console::fastBlankSkip = true;
+            fuzzcheck::require(sameForAUser(asAFile, other),
+                               fastSkip ? "the split of the reads changed the outcome"
+                                        : "the outcome differs without the blank-run fast path",
+                               session::describe(asAFile, other, "132-byte blocks", "other split") +
+                                   "split " + std::to_string(static_cast<int>(split)));
+        }
     }
     return 0;
 }

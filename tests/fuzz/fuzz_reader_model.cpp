@@ -3,7 +3,8 @@
 // under four ways of cutting the input into reads. Every item's bits, the error and its
 // report, the exit status, each write call to standard output with the number of reads made
 // before it (which shows when beginRead and endInputLine acted on a shared console), and the
-// reads made must be the same.
+// reads made must be the same. The layer runs once more with the blank-run fast path off,
+// which must change nothing, the reads made before each write included.
 //
 // The one allowed difference: the model looks at a line of redirected input whole when it
 // enters it, so a Ctrl+Z line, or a read that fails before the line's end, ends its run before
@@ -22,6 +23,7 @@
 //   byte 3   bits 0-4: 0, or the number of a read that fails.
 //   then the bytes of standard input.
 #include "fuzz_checks.h"
+#include "redirected_input.h"
 #include "session.h"
 #include "splits.h"
 
@@ -75,8 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         setup.reads[failingRead - 1] = {{}, true};
     }
 
+    console::fastBlankSkip = false;
+    const session::Outcome byteWise = session::runLayer(setup, statements);
+    console::fastBlankSkip = true;
     session::Outcome layer = session::runLayer(setup, statements);
     fuzzcheck::requireNothingAfterReport();
+    fuzzcheck::require(layer == byteWise, "the outcome differs without the blank-run fast path",
+                       session::describe(layer, byteWise));
     session::ModelEnd end;
     const session::Outcome expected = session::runModels(setup, statements, &end);
     if (end.enteringLine) {

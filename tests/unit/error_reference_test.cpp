@@ -1,5 +1,6 @@
-// The users' reference of run-time errors must list every number with the description the
-// programs print, and nothing else.
+// The users' reference of run-time errors must list every number with the statement and the
+// description the programs print, as the layer's one table of faults holds them, and nothing
+// else.
 #include "run_time_error.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ TEST(ErrorReference, ListsEveryNumberWithItsDescription) {
     const std::string reference = readReference();
     ASSERT_FALSE(reference.empty()) << CONSOLE_ERROR_REFERENCE;
     std::set<std::string> expected;
-    for (int index = 0; index < console::runTimeErrorTextCount; ++index) {
-        const console::RunTimeErrorText& entry = console::runTimeErrorTexts[index];
+    for (int index = 0; index < console::faultCount; ++index) {
+        const console::FaultRow& entry = console::faultTable[index];
         const char* statement = entry.statement == console::StatementKind::read    ? "READ"
                                 : entry.statement == console::StatementKind::write ? "WRITE"
                                                                                    : "none";

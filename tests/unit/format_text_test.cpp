@@ -93,9 +93,8 @@ std::vector<std::string> callsOfRecords(const std::vector<std::string>& records)
 }
 
 std::string reportOf(int number) {
-    return reports::faultReport(number, number == console::fault::noStorageForFormat
-                                            ? console::StatementKind::none
-                                            : console::StatementKind::write);
+    return reports::faultReport(number, number == 6700 ? console::StatementKind::none
+                                                       : console::StatementKind::write);
 }
 
 struct StatementCase {
@@ -411,8 +410,7 @@ TEST(FormattedWrite, TextLengthIsExplicitOrRunsToTheFirstNul) {
         console::endFormattedWrite();
     });
     EXPECT_EQ(fake::written(StandardStream::output), "");
-    EXPECT_EQ(fake::written(StandardStream::error),
-              reportOf(console::fault::formatTextUnterminated));
+    EXPECT_EQ(fake::written(StandardStream::error), reportOf(6988));
     EXPECT_EQ(status, 1);
 #endif
 }
@@ -450,7 +448,7 @@ TEST(FormattedWrite, EachStatementStartsAfreshInANewRecord) {
                                }),
               1);
     EXPECT_EQ(fake::outputCalls(), (std::vector<std::string>{"1", "\r\n"}));
-    EXPECT_EQ(fake::written(StandardStream::error), reportOf(console::fault::integerMismatch));
+    EXPECT_EQ(fake::written(StandardStream::error), reportOf(6207));
 
     // A free-form statement begun and left without an item or its end leaves no blank owed.
     EXPECT_EQ(fake::runProgram({},
@@ -529,8 +527,7 @@ TEST(FormattedWrite, TooManyValuesFailBeforeAnythingIsWritten) {
         SCOPED_TRACE(std::to_string(values.size()) + " values");
         EXPECT_EQ(fake::runProgram({}, [&] { formattedStatement("(I1)", values); }), 1);
         EXPECT_EQ(fake::written(StandardStream::output), "");
-        EXPECT_EQ(fake::written(StandardStream::error),
-                  reportOf(console::fault::tooManyWriteValues));
+        EXPECT_EQ(fake::written(StandardStream::error), reportOf(6701));
     }
 }
 

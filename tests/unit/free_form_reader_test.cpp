@@ -2,6 +2,7 @@
 // the run-time error out, with the block reads made and the effect of finished input lines on
 // the shared console's line state.
 #include "fake_platform.h"
+#include "redirected_input.h"
 #include "report_bytes.h"
 #include "run_time_error.h"
 
@@ -176,11 +177,24 @@ void expectFaults(const std::vector<FaultCase>& cases) {
     }
 }
 
+// Every row runs with the blank-run fast path of redirected input on and off: the byte-wise
+// rules alone must give the same outcome.
+class FreeFormReader : public testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { console::fastBlankSkip = GetParam(); }
+    void TearDown() override { console::fastBlankSkip = true; }
+};
+
+INSTANTIATE_TEST_SUITE_P(FastBlankSkip, FreeFormReader, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& run) {
+                             return run.param ? "on" : "off";
+                         });
+
 constexpr Input file = Input::redirected;
 constexpr Input console = Input::console;
 constexpr float u = untouched;
 
-TEST(FreeFormReader, ValuesAndSeparators) {
+TEST_P(FreeFormReader, ValuesAndSeparators) {
     expectValues({
         {"plain value", file, {"85\r\n"}, {85.0f}, 1},
         {"blanks around it", file, {" 90.49 \r\n"}, {90.48999786376953125f}, 1},
@@ -225,7 +239,7 @@ std::string repeated(const std::string& piece, std::size_t times) {
 
 // Long runs of empty and blank lines in redirected input, over many blocks and with line ends
 // split between blocks.
-TEST(FreeFormReader, EmptyLinesOverManyBlocks) {
+TEST_P(FreeFormReader, EmptyLinesOverManyBlocks) {
     const std::string crLfLines = repeated("\r\n", 200);
     const std::string lfLines = repeated("\n", 400);
     const std::string blankLines = repeated("  \t \r\n", 80);
@@ -246,7 +260,7 @@ TEST(FreeFormReader, EmptyLinesOverManyBlocks) {
 
 // Where a run of line ends or blanks meets a block end, an odd length, a lone CR or the first
 // byte of a value, no byte may be taken for another: each row once dropped or misread one.
-TEST(FreeFormReader, RunsEndingAtAnyByte) {
+TEST_P(FreeFormReader, RunsEndingAtAnyByte) {
     const std::string lfs128 = repeated("\n", 128);
     expectValues({
         {"odd run of LFs up to a block end", file, blocksOf("\rX\n" + lfs128 + "85\n"), {85.0f}, 2},
@@ -345,7 +359,7 @@ TEST(FreeFormReader, RunsEndingAtAnyByte) {
     });
 }
 
-TEST(FreeFormReader, LastLineWithoutALineEnd) {
+TEST_P(FreeFormReader, LastLineWithoutALineEnd) {
     expectValues({
         // The read that meets the end of input gives the last line its line end.
         {"short last block", file, {"85"}, {85.0f}, 2},
@@ -375,7 +389,7 @@ std::vector<float> repeatedThen(std::size_t count, float value, float last) {
     return values;
 }
 
-TEST(FreeFormReader, RepeatCounts) {
+TEST_P(FreeFormReader, RepeatCounts) {
     const std::vector<float> tenOnesThenTwo = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
     expectValues({
         {"repeats left over are dropped", file, {"3*70\r\n"}, {70.0f}, 1},
@@ -407,7 +421,7 @@ TEST(FreeFormReader, RepeatCounts) {
     });
 }
 
-TEST(FreeFormReader, RepeatCountFaults) {
+TEST_P(FreeFormReader, RepeatCountFaults) {
     expectFaults({
         {"asterisk alone", file, {"*5\r\n"}, 6502, 1},
         {"count of zero", file, {"0*5\r\n"}, 6502, 1},
@@ -442,7 +456,7 @@ TEST(FreeFormReader, RepeatCountFaults) {
 }
 
 // An empty quoted or parenthesised value is a null value; what ended it is its separator.
-TEST(FreeFormReader, EmptyQuotedAndParenthesisedValuesAreNull) {
+TEST_P(FreeFormReader, EmptyQuotedAndParenthesisedValuesAreNull) {
     expectValues({
         {"apostrophes", file, {"''\r\n"}, {u}, 1},
         {"quotation marks", file, {"\"\"\r\n"}, {u}, 1},
@@ -470,7 +484,7 @@ TEST(FreeFormReader, EmptyQuotedAndParenthesisedValuesAreNull) {
     });
 }
 
-TEST(FreeFormReader, QuotedAndParenthesisedValues) {
+TEST_P(FreeFormReader, QuotedAndParenthesisedValues) {
     const std::string longQuoted = std::string("'").append(600, 'x').append("'\r\n");
     expectFaults({
         {"apostrophes", file, {"'85'\r\n"}, 6504, 1},
@@ -492,7 +506,31 @@ TEST(FreeFormReader, QuotedAndParenthesisedValues) {
     });
 }
 
-TEST(FreeFormReader, ConversionFaultsAndTheLineState) {
+// Inside parentheses blanks and line ends are skipped, a count may still come, and a mark
+// right after the parenthesis or the count opens a quoted value; any other byte is part of
+// the value, which is then no real value.
+TEST_P(FreeFormReader, WhatParenthesesHold) {
+    expectValues({
+        {"LF line end inside", file, {"(\n)\n5\n"}, {u, 5.0f}, 1},
+        {"console: a line end inside", console, {"(\r\n", ")\r\n"}, {u}, 2},
+        {"a count inside", file, {"(2*),5\r\n"}, {u, u, 5.0f}, 1},
+        {"a quoted value right after the parenthesis", file, {"('') 5\r\n"}, {u, 5.0f}, 1},
+        {"and right after a count in them", file, {"(2*'') 5\r\n"}, {u, u, 5.0f}, 1},
+        {"a parenthesis before the text is dropped", file, {"((),5\r\n"}, {u, 5.0f}, 1},
+        {"a comma first joins the blanks before", file, {"5 (,),7\r\n"}, {5.0f, u, 7.0f}, 1},
+    });
+    expectFaults({
+        {"LF line end inside, then the text", file, {"(\n85)\n"}, 6504, 1},
+        {"a second comma is part of the value", file, {"5 (,,)\r\n"}, 6504, 1, false, 2},
+        {"a comma after a count is too", file, {"5 (2*,)\r\n"}, 6504, 1, false, 2},
+        {"a byte after the blanks before", file, {"5 (x)\r\n"}, 6504, 1, false, 2},
+        {"a mark after the text is part of its count", file, {"(1'*5)\r\n"}, 6101, 1},
+        {"a parenthesis after the text too", file, {"(1(*5)\r\n"}, 6101, 1},
+        {"a second count", file, {"(2*3*5)\r\n"}, 6503, 1},
+    });
+}
+
+TEST_P(FreeFormReader, ConversionFaultsAndTheLineState) {
     expectFaults({
         {"not a number", file, {"abc\r\n"}, 6103, 1},
         {"trailing letters", file, {"85abc\r\n"}, 6103, 1},
@@ -510,7 +548,7 @@ TEST(FreeFormReader, ConversionFaultsAndTheLineState) {
     });
 }
 
-TEST(FreeFormReader, ValueTextOf520Bytes) {
+TEST_P(FreeFormReader, ValueTextOf520Bytes) {
     const std::string longest = std::string(519, '0') + "5";
     expectValues({
         {"520 digits", file, blocksOf(longest + "\r\n"), {5.0f}, 4},
@@ -525,7 +563,7 @@ TEST(FreeFormReader, ValueTextOf520Bytes) {
     });
 }
 
-TEST(FreeFormReader, BlocksEndOfFileAndConsoleLines) {
+TEST_P(FreeFormReader, BlocksEndOfFileAndConsoleLines) {
     expectValues({
         {"console: 130 characters", console, {blanks(128) + "85\r\n"}, {85.0f}, 1},
         {"redirected: no line limit", file, {blanks(129) + "85\r", "\n"}, {85.0f}, 2},
@@ -535,7 +573,7 @@ TEST(FreeFormReader, BlocksEndOfFileAndConsoleLines) {
 
 // On redirected input a line that ends in Ctrl+Z, CR, LF is the end of file wherever the
 // reads split it; the lines before it are read as usual.
-TEST(FreeFormReader, ControlZLineOfRedirectedInput) {
+TEST_P(FreeFormReader, ControlZLineOfRedirectedInput) {
     const std::string text85 = "85" + blanks(127) + "\x1a" + "xy\r\n";
     expectValues({
         {"value on the line before", file, {"85\r\n\x1a\r\n"}, {85.0f}, 1},
@@ -620,7 +658,7 @@ TEST(FreeFormReader, ControlZLineOfRedirectedInput) {
     });
 }
 
-TEST(FreeFormReader, FailedReads) {
+TEST_P(FreeFormReader, FailedReads) {
     struct Case {
         const char* name;
         fake::Script script;
@@ -656,7 +694,7 @@ TEST(FreeFormReader, FailedReads) {
 
 // Blocks are read only when a byte is needed; redirected input carries the rest of a block
 // over to the next statement, while a console block is one line and goes with it.
-TEST(FreeFormReader, StatementsShareTheInput) {
+TEST_P(FreeFormReader, StatementsShareTheInput) {
     struct Case {
         const char* name;
         Input input;
@@ -742,7 +780,7 @@ TEST(FreeFormReader, StatementsShareTheInput) {
 }
 
 // A statement with no items still finishes an input line.
-TEST(FreeFormReader, StatementWithoutItemsFinishesALine) {
+TEST_P(FreeFormReader, StatementWithoutItemsFinishesALine) {
     std::vector<float> none;
     // Redirected, and on a console, where the line is the one typed next.
     for (const auto& [input, blocks] :

@@ -1,5 +1,6 @@
 // The record writer over the fake platform: line advances, long records, free-form
 // placement, the shared console line and write failures.
+#include "console_line.h"
 #include "fake_platform.h"
 #include "record_writer.h"
 #include "report_bytes.h"
@@ -166,9 +167,9 @@ TEST(RecordWriter, ReadOnASharedConsoleClosesThePromptLine) {
             freeFormStatement({"prompt"});
             recordWriter.beginRead();
             if (!c.lineFinished) {
-                console::raiseRunTimeError(console::fault::endOfFile, console::StatementKind::read);
+                console::raiseRunTimeError(console::Fault::endOfFile);
             }
-            recordWriter.endInputLine();
+            console::consoleLine.inputLineEnded();
             freeFormStatement({"answer"});
         });
         EXPECT_EQ(status, c.lineFinished ? 0 : 1);

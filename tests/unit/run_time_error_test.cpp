@@ -1,6 +1,7 @@
 // Report bytes of run-time errors and the process frame around them.
 #include "console/console.h"
 #include "fake_platform.h"
+#include "report_bytes.h"
 #include "run_time_error.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 namespace {
 
+using console::Fault;
 using console::StatementKind;
 using console::platform::MathErrorKind;
 using fake::StandardStream;
@@ -24,20 +26,17 @@ struct ReportCase {
 
 const ReportCase reportCases[] = {
     {"read fault",
-     [] { console::raiseRunTimeError(6501, StatementKind::read); },
+     [] { console::raiseRunTimeError(Fault::endOfFile); },
      {"\r\n", "run-time error ", "F6501", ": READ(", "CON", ")\r\n- ", "end of file encountered",
       "\r\n"}},
     {"write fault",
-     [] { console::raiseRunTimeError(6422, StatementKind::write); },
+     [] { console::raiseRunTimeError(Fault::diskFull); },
      {"\r\n", "run-time error ", "F6422", ": WRITE(", "CON", ")\r\n- ", "no space left on device",
       "\r\n"}},
     {"fault outside a statement",
-     [] { console::raiseRunTimeError(6700, StatementKind::none); },
+     [] { console::raiseRunTimeError(Fault::noStorageForFormat); },
      {"\r\n", "run-time error ", "F6700", "\r\n- ", "no storage for the parsed format text",
       "\r\n"}},
-    {"number without a description",
-     [] { console::raiseRunTimeError(42, StatementKind::write); },
-     {"\r\n", "run-time error ", "F0042", ": WRITE(", "CON", ")\r\n", "\r\n"}},
     {"invalid operation",
      [] { console::raiseMathError(MathErrorKind::invalid); },
      {"\r\n", "run-time error ", "M6101", ": MATH\r\n- ", "floating-point error: invalid", "\r\n"}},
@@ -100,7 +99,7 @@ TEST(RunTimeError, ReportComesBeforeTheLineAdvanceOwedToOutput) {
         console::startWrite(console::WriteForm::freeForm);
         console::putFreeFormText(text, 1);
         console::endRecord();
-        console::raiseRunTimeError(6501, StatementKind::read);
+        console::raiseRunTimeError(Fault::endOfFile);
     });
     EXPECT_EQ(status, 1);
     std::vector<fake::WriteCall> expected{{StandardStream::output, "x"}};
@@ -111,13 +110,52 @@ TEST(RunTimeError, ReportComesBeforeTheLineAdvanceOwedToOutput) {
     EXPECT_EQ(fake::writeCalls(), expected);
 }
 
-TEST(RunTimeError, TableHoldsEachNumberOnceWithADescription) {
-    std::set<int> numbers;
-    for (int index = 0; index < console::runTimeErrorTextCount; ++index) {
-        const console::RunTimeErrorText& entry = console::runTimeErrorTexts[index];
-        EXPECT_TRUE(numbers.insert(entry.number).second) << entry.number;
-        EXPECT_NE(std::string(entry.description), "") << entry.number;
-        EXPECT_EQ(std::string(console::describeRunTimeError(entry.number)), entry.description);
+// Each fault with the number and statement kind its report must show.
+struct FaultCase {
+    Fault fault;
+    int number;
+    StatementKind statement;
+};
+
+const FaultCase faultCases[] = {
+    {Fault::repeatCountTooLarge, 6100, StatementKind::read},
+    {Fault::repeatCountNotInteger, 6101, StatementKind::read},
+    {Fault::realBeyondDouble, 6102, StatementKind::read},
+    {Fault::realNotNumber, 6103, StatementKind::read},
+    {Fault::realBeyondSingle, 6104, StatementKind::read},
+    {Fault::valueTextTooLong, 6105, StatementKind::read},
+    {Fault::characterMismatch, 6205, StatementKind::write},
+    {Fault::integerMismatch, 6207, StatementKind::write},
+    {Fault::logicalMismatch, 6208, StatementKind::write},
+    {Fault::radixSignMisplaced, 6302, StatementKind::read},
+    {Fault::radixOutOfRange, 6303, StatementKind::read},
+    {Fault::consoleLineTooLong, 6407, StatementKind::read},
+    {Fault::accessDenied, 6421, StatementKind::write},
+    {Fault::diskFull, 6422, StatementKind::write},
+    {Fault::readFailed, 6500, StatementKind::read},
+    {Fault::endOfFile, 6501, StatementKind::read},
+    {Fault::repeatCountNotPositive, 6502, StatementKind::read},
+    {Fault::secondRepeatCount, 6503, StatementKind::read},
+    {Fault::quotedValueForReal, 6504, StatementKind::read},
+    {Fault::noStorageForFormat, 6700, StatementKind::none},
+    {Fault::tooManyWriteValues, 6701, StatementKind::write},
+    {Fault::widthMissing, 6980, StatementKind::write},
+    {Fault::noOpeningParenthesis, 6981, StatementKind::write},
+    {Fault::countBeforeNonRepeatable, 6983, StatementKind::write},
+    {Fault::formatTextUnterminated, 6988, StatementKind::write},
+    {Fault::unexpectedFormatCharacter, 6989, StatementKind::write},
+    {Fault::minimumDigitsExceedWidth, 6990, StatementKind::write},
+    {Fault::numberTooLarge, 6991, StatementKind::write},
+};
+
+TEST(RunTimeError, EveryFaultReportsItsNumberStatementAndDescription) {
+    ASSERT_EQ(std::size(faultCases), static_cast<std::size_t>(console::faultCount));
+    for (const FaultCase& c : faultCases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(fake::runProgram({}, [&] { console::raiseRunTimeError(c.fault); }), 1);
+        EXPECT_EQ(fake::written(StandardStream::error),
+                  reports::faultReport(c.number, c.statement));
+        EXPECT_NE(reports::description(c.number), "");
     }
 }
 

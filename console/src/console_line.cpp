@@ -1,0 +1,7 @@
+#include "console_line.h"
+
+namespace console {
+
+constinit ConsoleLine consoleLine;
+
+} // namespace console
