@@ -15,8 +15,8 @@
 // stack is realigned for the 16-byte SSE spills the compiler assumes. The symbol is named
 // by hand, the same on both targets, since 32-bit x86 would otherwise prefix it with an
 // underscore that the linker's --entry does not add.
-extern "C" [[noreturn]] __attribute__((force_align_arg_pointer)) void consoleProgramEntry()
-    __asm__("consoleProgramEntry");
+extern "C" [[noreturn]] __attribute__((force_align_arg_pointer)) void
+consoleProgramEntry() __asm__("consoleProgramEntry");
 
 void consoleProgramEntry() {
     console::startConsoleLayer();
