@@ -263,13 +263,13 @@ windows_figures() { # target: x86_64 or x86
     for file in "${exe[$program]}" "$wdir/floor_$program.exe" "$wdir/floor_${program}_kernel32.exe"; do
       "$triple-strip" -o "$wdir/stripped.exe" "$file"
       stripped=$(stat -c %s "$wdir/stripped.exe")
-      imports=$("$triple-objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
+      imports=$("$triple-objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p' | paste -sd ' ')
       echo "$(basename "$file"): $stripped, imports $imports"
       if [[ $file == "${exe[$program]}" ]]; then
         goal "$name, $program.exe at most 64 KiB stripped: $stripped" \
           "$( ((stripped <= 65536)) && echo met || echo "NOT met")"
         goal "$name, $program.exe imports KERNEL32 alone: $imports" \
-          "$([[ $imports == "KERNEL32.dll " ]] && echo met || echo "NOT met")"
+          "$([[ $imports == KERNEL32.dll ]] && echo met || echo "NOT met")"
       fi
     done
   done
@@ -288,11 +288,11 @@ windows_figures() { # target: x86_64 or x86
       read -r before after <<<"$(sed -E 's/^allocations before main ([0-9]+), after main ([0-9]+);.*/\1 \2/' <<<"$relay")"
       if [[ $file == "${exe[$program]}" ]]; then
         program_before=$before program_after=$after
-      elif [[ $file == "$wdir/floor_$program.exe" ]]; then
+      elif [[ $file == "$wdir/floor_${program}_kernel32.exe" ]]; then
         floor_before=$before
       fi
     done
-    goal "$name, $program.exe allocations: before main $program_before (C floor $floor_before)," \
+    goal "$name, $program.exe allocations: before main $program_before (C floor with no C run-time $floor_before)," \
       "after main $program_after $([[ $program_before == "$floor_before" && $program_after == 0 ]] &&
         echo met || echo "NOT met")"
   done
