@@ -75,7 +75,8 @@ for target in "${targets[@]}"; do
   cmake --build --preset "$preset" -j "$(nproc)"
 
   echo "== the programs of Windows $target import KERNEL32 alone, the tests only system DLLs"
-  bash scripts/check-imports.sh "$triple-objdump" "$dir/ocena/ocena.exe" "$dir/truthtab/truthtab.exe"
+  bash scripts/check-imports.sh "$triple-objdump" "$dir/ocena/ocena.exe" \
+    "$dir/truthtab/truthtab.exe"
   mapfile -t executables < <(find "$dir" -name '*.exe' -not -path "$dir/wineprefix/*" \
     -not -path '*/CMakeFiles/*' -not -path "$dir/ocena/*" -not -path "$dir/truthtab/*" | sort)
   bash scripts/check-imports.sh --system-dlls "$triple-objdump" "${executables[@]}"
