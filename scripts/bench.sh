@@ -293,8 +293,8 @@ windows_figures() { # target: x86_64 or x86
       fi
     done
     goal "$name, $program.exe allocations: before main $program_before (C floor with no C" \
-      "run-time $floor_before), after main $program_after $([[ $program_before == "$floor_before" && $program_after == 0 ]] &&
-        echo met || echo "NOT met")"
+      "run-time $floor_before), after main $program_after" \
+      "$([[ $program_before == "$floor_before" && $program_after == 0 ]] && echo met || echo "NOT met")"
   done
   echo "-- whole-process time under Wine, $wine_runs interleaved runs each (20 warm-up rounds)," \
     "standard output /dev/null"
