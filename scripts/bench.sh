@@ -8,7 +8,8 @@
 # system-call counts, heap allocations before and after main, peak memory, and ocena's reader
 # on 10 MB and 100 MB of redirected empty lines followed by a value against a C loop reading
 # 132-byte blocks; then the Windows .exe files under Wine against static C .exe files making
-# the same WriteFile and ReadFile calls, where the cross compiler and Wine are installed
+# the same WriteFile and ReadFile calls (one with mingw's C run-time, one with none), with their
+# sizes stripped and their imports, where the cross compiler and Wine are installed
 # (BENCH_WINDOWS_TARGETS: x86_64, x86 or both, default x86_64). Last, the goals.
 # The builds are the presets "bench" (build/bench) and "bench-windows-<target>" of
 # CMakePresets.json. A failed build shows its output and the step that failed.
@@ -235,10 +236,15 @@ windows_figures() { # target: x86_64 or x86
   compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
     "$wdir"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -1)
   triple=$(basename "$compiler" | sed -E 's/-g\+\+(-posix|-win32)?$//')
+  # Two floors each: with mingw's C run-time, and with none (the system calls the floor's own
+  # entry, as it calls the programs'), which imports KERNEL32 alone as the programs do.
+  local c_compiler="${compiler%g++*}gcc${compiler##*g++}"
   for floor in floor_truthtab floor_ocena; do
     quiet_step "building the C floor $floor.exe" \
-      "${compiler%g++*}gcc${compiler##*g++}" -O2 -Wall -static -o "$wdir/$floor.exe" \
-      "bench/${floor}_win32.c"
+      "$c_compiler" -O2 -Wall -static -o "$wdir/$floor.exe" "bench/${floor}_win32.c"
+    quiet_step "building the C floor ${floor}_kernel32.exe, with no C run-time" \
+      "$c_compiler" -O2 -Wall -DFLOOR_OWN_ENTRY -nostdlib -nostartfiles -Wl,--entry=floorEntry \
+      -o "$wdir/${floor}_kernel32.exe" "bench/${floor}_win32.c" -lkernel32
   done
   local -A exe=([ocena]="$wdir/ocena/ocena.exe" [truthtab]="$wdir/truthtab/truthtab.exe")
   local -A input=([ocena]="$data/input85" [truthtab]=/dev/null)
@@ -251,6 +257,23 @@ windows_figures() { # target: x86_64 or x86
     goal "$name, $program.exe text within 15 % of the C floor's: $(ratio "$text" "$floor_text")" \
       "$(verdict "$(ratio "$text" "$floor_text")" 1.15)"
   done
+  echo "-- size stripped and imports (objdump -p), in bytes"
+  local file stripped imports
+  for program in ocena truthtab; do
+    for file in "${exe[$program]}" "$wdir/floor_$program.exe" "$wdir/floor_${program}_kernel32.exe"; do
+      "$triple-strip" -o "$wdir/stripped.exe" "$file"
+      stripped=$(stat -c %s "$wdir/stripped.exe")
+      imports=$("$triple-objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p' | paste -sd ' ')
+      echo "$(basename "$file"): $stripped, imports $imports"
+      if [[ $file == "${exe[$program]}" ]]; then
+        goal "$name, $program.exe at most 64 KiB stripped: $stripped" \
+          "$( ((stripped <= 65536)) && echo met || echo "NOT met")"
+        goal "$name, $program.exe imports KERNEL32 alone: $imports" \
+          "$([[ $imports == KERNEL32.dll ]] && echo met || echo "NOT met")"
+      fi
+    done
+  done
+  rm -f "$wdir/stripped.exe"
   echo "C++ run-time symbols ($triple-nm): ocena.exe" \
     "$("$triple-nm" "${exe[ocena]}" | grep -Ec "$cxx_runtime"), truthtab.exe" \
     "$("$triple-nm" "${exe[truthtab]}" | grep -Ec "$cxx_runtime")"
@@ -258,30 +281,36 @@ windows_figures() { # target: x86_64 or x86
     "made by the .exe itself in one run, from Wine's relay trace"
   local before after floor_before program_before program_after
   for program in ocena truthtab; do
-    for file in "${exe[$program]}" "$wdir/floor_$program.exe"; do
+    for file in "${exe[$program]}" "$wdir/floor_$program.exe" "$wdir/floor_${program}_kernel32.exe"; do
       WINEDEBUG=+pid,+loaddll,+relay wine "$file" <"${input[$program]}" >/dev/null 2>"$wdir/relay.out"
       relay=$(python3 bench/wine_calls.py "$file" "$wdir/relay.out")
       echo "$(basename "$file"): $relay"
       read -r before after <<<"$(sed -E 's/^allocations before main ([0-9]+), after main ([0-9]+);.*/\1 \2/' <<<"$relay")"
       if [[ $file == "${exe[$program]}" ]]; then
         program_before=$before program_after=$after
-      else
+      elif [[ $file == "$wdir/floor_${program}_kernel32.exe" ]]; then
         floor_before=$before
       fi
     done
-    goal "$name, $program.exe allocations: before main $program_before (C floor $floor_before)," \
-      "after main $program_after $([[ $program_before == "$floor_before" && $program_after == 0 ]] &&
-        echo met || echo "NOT met")"
+    goal "$name, $program.exe allocations: before main $program_before (C floor with no C" \
+      "run-time $floor_before), after main $program_after" \
+      "$([[ $program_before == "$floor_before" && $program_after == 0 ]] && echo met || echo "NOT met")"
   done
   echo "-- whole-process time under Wine, $wine_runs interleaved runs each (20 warm-up rounds)," \
     "standard output /dev/null"
   for program in truthtab ocena; do
     startup=$(RUNNER_EMULATOR=wine "$dir/runner" "$wine_runs" 20 "${input[$program]}" \
-      "$program.exe=${exe[$program]}" "C-floor.exe=$wdir/floor_$program.exe")
+      "$program.exe=${exe[$program]}" "C-floor.exe=$wdir/floor_$program.exe" \
+      "C-floor-kernel32.exe=$wdir/floor_${program}_kernel32.exe")
     echo "$startup"
-    goal "$name, $program.exe start-up under Wine within 2 % of the C floor's (median):" \
-      "$(runner_ratio "$startup" "$program.exe")" \
+    goal "$name, $program.exe start-up under Wine within 2 % of the C floor's with no C" \
+      "run-time (median): $(runner_ratio "$startup" "$program.exe")" \
       "$(verdict "$(runner_ratio "$startup" "$program.exe")" 1.02)"
+    local against_runtime_floor
+    against_runtime_floor=$(ratio "$(runner_ratio "$startup" "$program.exe")" \
+      "$(runner_ratio "$startup" C-floor.exe)")
+    goal "$name, $program.exe start-up under Wine no slower than the C floor's with mingw's C" \
+      "run-time (median): $against_runtime_floor $(verdict "$against_runtime_floor" 1.00)"
     goal "$name, $program.exe peak anonymous memory: not separable from Wine's own; peak" \
       "resident size of the whole Wine process $(awk -v n="$program.exe" '$1 == n {print $9}' \
         <<<"$startup") kB, C floor $(awk '$1 == "C-floor.exe" {print $9}' <<<"$startup") kB"

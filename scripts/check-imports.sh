@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Fails unless every Windows executable named imports only system DLLs, so that each one
-# runs alone on a bare Windows; prints each one's imports.
-#   bash scripts/check-imports.sh OBJDUMP FILE.exe...
+# Fails unless every Windows executable named imports KERNEL32 alone, as the shipped programs
+# do (they link no C run-time); with --system-dlls, only system DLLs, as the test programs
+# may (they keep mingw's C run-time, msvcrt). Either way each one runs alone on a bare
+# Windows. Prints each one's imports.
+#   bash scripts/check-imports.sh [--system-dlls] OBJDUMP FILE.exe...
 set -euo pipefail
+allowed='^KERNEL32\.dll$'
+what="DLLs other than KERNEL32"
+if [[ "${1:-}" == --system-dlls ]]; then
+  allowed='^(KERNEL32|msvcrt|ADVAPI32|USER32|ntdll|WS2_32|SHELL32|ole32)\.dll$'
+  what="non-system DLLs"
+  shift
+fi
 objdump="$1"
 shift
-system_dlls='^(KERNEL32|msvcrt|ADVAPI32|USER32|ntdll|WS2_32|SHELL32|ole32)\.dll$'
 for exe in "$@"; do
   imports=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p')
-  foreign=$(grep -Eiv "$system_dlls" <<<"$imports" || true)
+  if [[ -z "$imports" ]]; then
+    echo "$exe imports nothing: not a linked Windows program?" >&2
+    exit 1
+  fi
+  foreign=$(grep -Eiv "$allowed" <<<"$imports" || true)
   if [[ -n "$foreign" ]]; then
-    echo "$exe imports non-system DLLs: $foreign" >&2
+    echo "$exe imports $what: $(tr '\n' ' ' <<<"$foreign")" >&2
     exit 1
   fi
   echo "$exe: $(tr '\n' ' ' <<<"$imports")"

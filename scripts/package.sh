@@ -3,8 +3,8 @@
 # programs and a Debian package of them and, where their cross compilers are installed, the
 # same for Linux aarch64 and a zip with the two .exe files for Windows x86-64 and for Windows
 # x86. Each archive holds the programs, the user's README, the licence and the run-time error
-# reference in one flat folder; the .deb installs them under /usr; every .exe imports only
-# system DLLs. Every package is listed and checked before the script ends.
+# reference in one flat folder; the .deb installs them under /usr; every .exe imports KERNEL32
+# alone. Every package is listed and checked before the script ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/quiet-step.sh

@@ -74,10 +74,12 @@ for target in "${targets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"
 
-  echo "== every .exe of Windows $target imports only system DLLs"
+  echo "== the programs of Windows $target import KERNEL32 alone, the tests only system DLLs"
+  bash scripts/check-imports.sh "$triple-objdump" "$dir/ocena/ocena.exe" \
+    "$dir/truthtab/truthtab.exe"
   mapfile -t executables < <(find "$dir" -name '*.exe' -not -path "$dir/wineprefix/*" \
-    -not -path '*/CMakeFiles/*' | sort)
-  bash scripts/check-imports.sh "$triple-objdump" "${executables[@]}"
+    -not -path '*/CMakeFiles/*' -not -path "$dir/ocena/*" -not -path "$dir/truthtab/*" | sort)
+  bash scripts/check-imports.sh --system-dlls "$triple-objdump" "${executables[@]}"
 
   echo "== warming up Wine in $dir/wineprefix"
   prefixes+=("$PWD/$dir/wineprefix")

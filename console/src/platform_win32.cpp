@@ -311,7 +311,7 @@ constinit bool checkingFlags = false;
 } // namespace
 
 // Both units are set: double arithmetic runs on SSE, long double on the x87, whose start
-// value rounds to 64 bits. An emulator may leave the masks set (x86 programs on Windows on
+// value may round to 64 bits. An emulator may leave the masks set (x86 programs on Windows on
 // ARM): the registers are read back, and where the three traps are not on, none is left on
 // and the flags are checked instead.
 void enableFloatingPointTraps(TrapHandler handler) {

@@ -1,6 +1,7 @@
 // The x87 unit of x86 processors, which long double arithmetic uses beside SSE. Its start
-// value (0x037F from both glibc and mingw-w64) rounds to a 64-bit significand, not to the
-// 53 bits of double arithmetic. The build links x87_control_x86.cpp on x86 and
+// value (0x037F from glibc and from mingw-w64's C run-time; the Windows programs, which start
+// without one, take the system's) may round to a 64-bit significand, not to the 53 bits of
+// double arithmetic. The build links x87_control_x86.cpp on x86 and
 // x87_control_none.cpp where there is no x87 unit. Below them, SSE's control register and the
 // hold of every trap around the decimal conversion, in the layer's own code: neither needs a
 // C library on x86.
