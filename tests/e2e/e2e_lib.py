@@ -568,5 +568,22 @@ def main(description, **paths):
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
+def dynamically_linked(program):
+    """Whether the program is an ELF file that names a dynamic loader (PT_INTERP), which
+    opens the libraries before the program runs."""
+    with open(program.path, "rb") as handle:
+        header = handle.read(64)
+        if header[:4] != b"\x7fELF":
+            return False
+        wide, order = header[4] == 2, "little" if header[5] == 1 else "big"
+        field = (lambda at, size: int.from_bytes(header[at:at + size], order))
+        offset, entry_size, count = ((field(32, 8), field(54, 2), field(56, 2)) if wide
+                                     else (field(28, 4), field(42, 2), field(44, 2)))
+        handle.seek(offset)
+        table = handle.read(entry_size * count)
+    return any(int.from_bytes(table[i:i + 4], order) == 3  # PT_INTERP
+               for i in range(0, len(table), entry_size))
+
+
 def under_wine(program):
     return bool(program.runner) and "wine" in program.runner[0]

@@ -113,9 +113,11 @@ class NoDescriptorsAllowed(Outcome):
     same, and the bytes are those of a run without the limit."""
 
     def setUp(self):
-        # An emulator must open files of its own after the program's start.
+        # An emulator, or the dynamic loader, must open files of its own after the exec.
         if ocena.runner:
             self.skipTest("%s cannot run with no descriptor allowed" % ocena.runner[0])
+        if e2e_lib.dynamically_linked(ocena):
+            self.skipTest("the dynamic loader cannot open the libraries with no descriptor")
 
     def test_output_waits_for_room(self):
         self.check([
