@@ -62,10 +62,11 @@ for name in $(target_names); do
   commands[$emulator]+=" $name"
 done
 declare -A pids
+emulated=$(for lane in "${lanes[@]:1}"; do
+  printf '%s under %s; ' "${commands[$lane]#bash scripts/test-target.sh }" "$lane"
+done)
 stage "side by side: fuzzing (${FUZZ_SECONDS} s per target) and every other target under its" \
-  "emulator:$(for lane in "${lanes[@]:1}"; do
-    printf ' %s under %s;' "${commands[$lane]#bash scripts/test-target.sh }" "$lane"
-  done)"
+  "emulator: ${emulated%; }"
 for lane in "${lanes[@]}"; do
   (
     status=0
