@@ -107,10 +107,15 @@ class NonBlockingInput(Outcome):
         self.check(rows)
 
 
+# A `during` step: the program is seen sleeping (within wait_for_state's 10 s).
+sleeping = when_waiting(lambda process: None)
+
+
 class NoDescriptorsAllowed(Outcome):
     """ulimit -n 0: the process may open no descriptor, so poll, whose one entry counts
     against that limit, fails (EINVAL). A descriptor that is not ready is waited on all the
-    same, and the bytes are those of a run without the limit."""
+    same, and the bytes are those of a run without the limit. The wait is a sleep: the
+    program is seen sleeping while it waits, not running in a loop of failed calls."""
 
     def setUp(self):
         # An emulator, or the dynamic loader, must open files of its own after the exec.
@@ -121,7 +126,8 @@ class NoDescriptorsAllowed(Outcome):
 
     def test_output_waits_for_room(self):
         self.check([
-            (truthtab, dict(stdout="nonblocking-pipe", room=0, nofile=0), (LISTING, b"", 0)),
+            (truthtab, dict(stdout="nonblocking-pipe", room=0, nofile=0, during=sleeping),
+             (LISTING, b"", 0)),
             (ocena, dict(stdin="file", input=b"85\r\n", stdout="nonblocking-pipe", room=16,
                          nofile=0), (grade("B", 9), b"", 0)),
             (ocena, dict(stdin="null", stdout="file", stderr="nonblocking-pipe", room=17,
@@ -130,8 +136,8 @@ class NoDescriptorsAllowed(Outcome):
 
     def test_input_fed_late(self):
         self.check([
-            (ocena, dict(stdin="nonblocking-pipe", input=b"85\r\n", pause=0.3, nofile=0),
-             (grade("B", 9), b"", 0)),
+            (ocena, dict(stdin="nonblocking-pipe", input=b"85\r\n", pause=0.3, nofile=0,
+                         during=sleeping), (grade("B", 9), b"", 0)),
             (ocena, dict(stdin="nonblocking-pipe", input=[b"\r\n", b"  70\r\n"], pause=0.2,
                          nofile=0), (grade("D", 7), b"", 0)),
         ])
