@@ -17,7 +17,7 @@ while [[ $# -gt 0 && "$1" != -- ]]; do
 done
 [[ "${1:-}" == -- ]] && shift
 ctest_arguments=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(x86_64 x86)
+[[ ${#targets[@]} -eq 0 ]] && mapfile -t targets < <(target_names emulator=wine | sed 's/^windows-//')
 install_hint="bash scripts/install-deps.sh --windows"
 
 # The 32-bit Wine loader of Debian's wine32 package.
