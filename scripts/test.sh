@@ -4,8 +4,8 @@
 # (the real programs end to end, the injected faults). Then clang (the sticky-flag check that
 # stands in where a processor cannot trap), the sanitizers, and side by side the fuzz targets
 # and every other target of scripts/targets.list, each under its emulator: the targets of one
-# emulator (both Windows targets under Wine) one after another in one lane. A target whose
-# tools are missing is skipped, saying so (bash scripts/install-deps.sh --targets installs
+# kind of emulator (Wine; qemu, whatever its processor) one after another in one lane. A
+# target whose tools are missing is skipped, saying so (bash scripts/install-deps.sh --targets installs
 # them). Each build is a preset of CMakePresets.json.
 # FUZZ_SECONDS sets the fuzzing time of each target: 10 s by default, 50 s in CI (.ci/run).
 set -euo pipefail
@@ -47,7 +47,9 @@ ctest --preset sanitizers -j "$jobs"
 
 # Fuzzing keeps one core busy for minutes, and the emulated tests wait on Wine and qemu
 # more than they compute: these run side by side, each lane into its own log, a lane for each
-# emulator (named after it) with its targets one after another.
+# kind of emulator (named after it: wine, qemu) with its targets one after another. One qemu
+# lane rather than one per processor, so that the emulated targets add the load of one lane
+# beside the Windows tests, whose Wine console test is sensitive to it, and on two cores too.
 logs=build/logs
 mkdir -p "$logs"
 lanes=(fuzz)
@@ -55,11 +57,12 @@ declare -A commands=([fuzz]="bash scripts/fuzz.sh")
 for name in $(target_names); do
   emulator=$(target_field "$name" emulator)
   [[ -z "$emulator" ]] && continue # the native target: the stages above
-  if [[ -z "${commands[$emulator]:-}" ]]; then
-    lanes+=("$emulator")
-    commands[$emulator]="bash scripts/test-target.sh"
+  lane=${emulator%%-*}
+  if [[ -z "${commands[$lane]:-}" ]]; then
+    lanes+=("$lane")
+    commands[$lane]="bash scripts/test-target.sh"
   fi
-  commands[$emulator]+=" $name"
+  commands[$lane]+=" $name"
 done
 declare -A pids
 emulated=$(for lane in "${lanes[@]:1}"; do
