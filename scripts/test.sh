@@ -5,8 +5,8 @@
 # stands in where a processor cannot trap), the sanitizers, and side by side the fuzz targets
 # and every other target of scripts/targets.list, each under its emulator: the targets of one
 # kind of emulator (Wine; qemu, whatever its processor) one after another in one lane. A
-# target whose tools are missing is skipped, saying so (bash scripts/install-deps.sh --targets installs
-# them). Each build is a preset of CMakePresets.json.
+# target whose tools are missing is skipped, saying so (bash scripts/install-deps.sh
+# --targets installs them). Each build is a preset of CMakePresets.json.
 # FUZZ_SECONDS sets the fuzzing time of each target: 10 s by default, 50 s in CI (.ci/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
