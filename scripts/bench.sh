@@ -11,11 +11,12 @@
 # the same WriteFile and ReadFile calls (one with mingw's C run-time, one with none), with their
 # sizes stripped and their imports, where the cross compiler and Wine are installed
 # (BENCH_WINDOWS_TARGETS: x86_64, x86 or both, default x86_64). Last, the goals.
-# The builds are the presets "bench" (build/bench) and "bench-windows-<target>" of
-# CMakePresets.json. A failed build shows its output and the step that failed.
+# The builds are the presets "bench" (build/bench) and, for the target windows-<target> of
+# scripts/targets.list, "bench-target" (build/bench-windows-<target>) of CMakePresets.json. A failed build shows its output and the step that failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/quiet-step.sh
+source scripts/targets.sh
 runs="${BENCH_RUNS:-3000}"
 reader_runs="${BENCH_READER_RUNS:-11}"
 wine_runs="${BENCH_WINE_RUNS:-200}"
@@ -221,11 +222,8 @@ goal "Linux x86-64, ocena's reader linear in the input: 100 MB against 10 MB ${g
 # milliseconds, and the resident size is Wine's; the text size and the calls and allocations
 # the .exe itself makes are its own.
 windows_figures() { # target: x86_64 or x86
-  local preset="bench-windows-$1" name wdir compiler triple
-  case "$1" in
-  x86_64) name="Windows x86-64" wdir=build/bench-mingw-w64 ;;
-  x86) name="Windows x86" wdir=build/bench-mingw-w64-i686 ;;
-  esac
+  local preset=bench-target name="windows-$1" wdir="build/bench-windows-$1" compiler triple
+  targets_export "$name"
   echo
   echo "== $name, preset $preset, under $(wine --version)"
   if ! cmake --preset "$preset" >"$wdir.configure.log" 2>&1; then
@@ -326,10 +324,11 @@ if command -v wine >/dev/null && command -v wineserver >/dev/null; then
   wineserver -p </dev/null >/dev/null 2>&1 || true
   wine wineboot -i </dev/null >/dev/null 2>&1
   for target in $windows_targets; do
-    case "$target" in
-    x86_64 | x86) windows_figures "$target" ;;
-    *) echo && echo "== Windows $target skipped: no such target (x86_64 or x86)" ;;
-    esac
+    if [[ $(target_field "windows-$target" emulator 2>/dev/null) == wine ]]; then
+      windows_figures "$target"
+    else
+      echo && echo "== Windows $target skipped: no such target ($(target_names emulator=wine | xargs))"
+    fi
   done
 else
   echo

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-#   --windows   adds the mingw-w64 cross compilers and Wine for both Windows targets
-#   --targets   adds those and the aarch64 cross compiler with qemu: all four targets
+#   --windows   adds the packages of the Windows targets: mingw-w64 cross compilers and Wine
+#   --targets   adds the packages of every target of scripts/targets.list: cross compilers,
+#               qemu and Wine
 set -euo pipefail
+source "$(dirname "$0")/targets.sh"
 
 packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format python3 googletest strace
   libfast-float-dev)
-windows_packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686-posix wine wine64 wine32:i386 tmux)
-aarch64_packages=(g++-aarch64-linux-gnu qemu-user)
 case "${1:-}" in
---windows) packages+=("${windows_packages[@]}") ;;
---targets) packages+=("${windows_packages[@]}" "${aarch64_packages[@]}") ;;
+--windows) targets=$(target_names emulator=wine) ;;
+--targets) targets=$(target_names) ;;
+*) targets="" ;;
 esac
+for target in $targets; do
+  read -r -a target_packages <<<"$(target_field "$target" packages)"
+  packages+=("${target_packages[@]}")
+done
 
 missing=()
 for package in "${packages[@]}"; do
+  [[ " ${missing[*]} " == *" $package "* ]] && continue # named by more than one target
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done

@@ -1,28 +1,36 @@
 #!/usr/bin/env bash
-# Builds the release packages into out/, one archive per target: a tar.gz with the native
-# programs and a Debian package of them and, where their cross compilers are installed, the
-# same for Linux aarch64 and a zip with the two .exe files for Windows x86-64 and for Windows
-# x86. Each archive holds the programs, the user's README, the licence and the run-time error
-# reference in one flat folder; the .deb installs them under /usr; every .exe imports KERNEL32
-# alone. Every package is listed and checked before the script ends.
+# Builds the release packages into out/, for every target of scripts/targets.list that ships
+# (where its compiler is installed): a tar.gz and a Debian package for each Linux target, a zip
+# with the two .exe files for each Windows target. Each archive holds the programs, the user's
+# README, the licence and the run-time error reference in one flat folder; the .deb installs
+# them under /usr; every .exe imports KERNEL32 alone. Every package is listed and checked
+# before the script ends, and the programs installed from each .deb are run (under the
+# target's emulator when it is not this machine's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/quiet-step.sh
+source scripts/targets.sh
 mkdir -p out
 rm -f out/ocena-truthtab[-_]*
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# A release build: one preset of CMakePresets.json, whose build makes its packages.
-package() { # preset, its build-dir
-  local preset="$1" dir="$2"
-  quiet_step "configuring $dir (preset $preset)" cmake --preset "$preset"
+# A release build: the preset release-target of CMakePresets.json for one target, whose
+# build makes its packages; they are copied to out/ and named on standard output.
+package() { # target
+  targets_export "$1"
+  local dir="build/release-$1"
+  quiet_step "configuring $dir (preset release-target, cmake/$CONSOLE_TARGET_TOOLCHAIN)" \
+    cmake --preset release-target
   rm -f "$dir"/ocena-truthtab[-_]*.{tar.gz,zip,deb}
-  quiet_step "building the packages in $dir" cmake --build --preset "$preset" -j "$(nproc)"
+  quiet_step "building the packages in $dir" cmake --build --preset release-target -j "$(nproc)"
   local made=("$dir"/ocena-truthtab-*.tar.gz "$dir"/ocena-truthtab-*.zip "$dir"/ocena-truthtab_*.deb)
   local file
   for file in "${made[@]}"; do
-    if [[ -f "$file" ]]; then cp "$file" out/; fi
+    if [[ -f "$file" ]]; then
+      cp "$file" out/
+      echo "out/${file##*/}"
+    fi
   done
 }
 
@@ -37,8 +45,8 @@ ocena_85_output=$'uneti broj poena\r\nslovna ocena: B\r\nnumericka ocena:  9\r\n
 
 # An archive: listed, and holding the programs, the README, the licence and the error reference
 # at the top of a folder named as the archive.
-check_archive() { # archive
-  local archive="$1" folder members
+check_archive() { # archive, its target
+  local archive="$1" target="$2" folder members
   folder=$(basename "$archive")
   folder=${folder%.tar.gz}
   folder=${folder%.zip}
@@ -60,8 +68,8 @@ check_archive() { # archive
     grep -qxF "$folder/$member" <<<"$members" || fail "$archive holds no $folder/$member"
   done
   if [[ "$archive" == *.zip ]]; then
-    local objdump=x86_64-w64-mingw32-objdump
-    [[ "$archive" == *-windows-x86.zip ]] && objdump=i686-w64-mingw32-objdump
+    local objdump
+    objdump=$(target_field "$target" tools | tr ' ' '\n' | grep -- '-objdump$')
     python3 -m zipfile -e "$archive" "$scratch/$folder"
     bash scripts/check-imports.sh "$objdump" "$scratch/$folder/$folder/ocena.exe" \
       "$scratch/$folder/$folder/truthtab.exe"
@@ -70,9 +78,10 @@ check_archive() { # archive
 }
 
 # The Debian package: its fields and files, then unpacked into a temporary root, where the
-# installed programs must write their exact bytes (when the package is for this machine).
-check_deb() { # .deb file
-  local deb="$1"
+# installed programs must write their exact bytes, run under the target's emulator when the
+# package is for another machine.
+check_deb() { # .deb file, its target
+  local deb="$1" target="$2"
   echo "== $deb"
   if ! command -v dpkg-deb >/dev/null; then
     echo "not checked: dpkg-deb is not installed"
@@ -93,48 +102,56 @@ check_deb() { # .deb file
     grep -qE " \./$path\$" <<<"$contents" || fail "$deb installs no /$path"
   done
 
-  local architecture
+  local architecture runner=()
   architecture=$(dpkg-deb --field "$deb" Architecture)
   if [[ "$architecture" != "$(dpkg --print-architecture)" ]]; then
-    echo "installed programs not run: the package is for $architecture"
-    return
+    read -r -a runner <<<"$(target_field "$target" emulator)"
+    if [[ ${#runner[@]} -eq 0 ]] || ! command -v "${runner[0]}" >/dev/null; then
+      echo "installed programs not run: the package is for $architecture, and no emulator runs it"
+      return
+    fi
   fi
   local root="$scratch/root"
   rm -rf "$root"
   dpkg -x "$deb" "$root"
-  "$root/usr/bin/truthtab" </dev/null >"$scratch/truthtab.out" 2>"$scratch/truthtab.err" ||
+  "${runner[@]}" "$root/usr/bin/truthtab" </dev/null >"$scratch/truthtab.out" 2>"$scratch/truthtab.err" ||
     fail "the installed truthtab ended with status $?"
   cmp -s "$scratch/truthtab.out" <(printf '%s' "$truthtab_output") ||
     fail "the installed truthtab wrote other bytes: $(od -c "$scratch/truthtab.out")"
   [[ ! -s "$scratch/truthtab.err" ]] || fail "the installed truthtab wrote to standard error"
-  printf '85\n' | "$root/usr/bin/ocena" >"$scratch/ocena.out" 2>"$scratch/ocena.err" ||
+  printf '85\n' | "${runner[@]}" "$root/usr/bin/ocena" >"$scratch/ocena.out" 2>"$scratch/ocena.err" ||
     fail "the installed ocena ended with status $?"
   cmp -s "$scratch/ocena.out" <(printf '%s' "$ocena_85_output") ||
     fail "the installed ocena wrote other bytes: $(od -c "$scratch/ocena.out")"
   [[ ! -s "$scratch/ocena.err" ]] || fail "the installed ocena wrote to standard error"
-  echo "installed in a temporary root: truthtab and ocena (input 85) write their exact bytes"
+  echo "installed in a temporary root: truthtab and ocena (input 85) write their exact bytes${runner[0]:+ under ${runner[0]}}"
 }
 
-# A cross target whose compiler is missing makes no package, and says so.
-cross_package() { # target, compiler, preset, its build-dir
-  if ! command -v "$2" >/dev/null; then
-    echo "no $1 packages: $2 is not installed (bash scripts/install-deps.sh --targets)" >&2
-    return
+# Every target that ships; one whose compiler is missing makes no package, and says so.
+declare -A target_of
+skipped=()
+for target in $(target_names); do
+  [[ -z "$(target_field "$target" ships)" ]] && continue
+  read -r compiler _ <<<"$(target_field "$target" tools)"
+  if ! command -v "$compiler" >/dev/null; then
+    echo "no $target packages: $compiler is not installed (bash scripts/install-deps.sh --targets)" >&2
+    skipped+=("$target")
+    continue
   fi
-  package "$3" "$4"
-}
-
-package release build/release
-cross_package "Linux aarch64" aarch64-linux-gnu-g++ release-linux-aarch64 \
-  build/release-linux-aarch64
-cross_package "Windows x86-64" x86_64-w64-mingw32-g++-posix release-windows-x86_64 \
-  build/release-windows
-cross_package "Windows x86" i686-w64-mingw32-g++-posix release-windows-x86 \
-  build/release-windows-x86
+  package "$target" >"$scratch/made"
+  for kind in $(target_field "$target" ships); do
+    grep -q "\.$kind\$" "$scratch/made" || fail "the build of $target made no .$kind package"
+  done
+  while read -r file; do
+    target_of[$file]=$target
+  done <"$scratch/made"
+done
 
 for file in out/ocena-truthtab[-_]*; do
   case "$file" in
-  *.zip | *.tar.gz) check_archive "$file" ;;
-  *.deb) check_deb "$file" ;;
+  *.zip | *.tar.gz) check_archive "$file" "${target_of[$file]}" ;;
+  *.deb) check_deb "$file" "${target_of[$file]}" ;;
   esac
 done
+echo "== packages of every target that ships: $(target_names | while read -r target; do
+  [[ -n "$(target_field "$target" ships)" ]] && echo "$target"; done | xargs)${skipped[*]:+ (not made: ${skipped[*]})}"

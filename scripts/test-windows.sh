@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs and tests with mingw-w64 and runs the whole suite under
-# Wine, for 64-bit and 32-bit x86 (or only the targets named). A target whose cross compiler
-# or Wine is missing is skipped, saying so, with status 0. Each target is the preset
-# "windows-<target>" of CMakePresets.json, built in build/test-windows-<target>, with its Wine
-# prefix in build/test-windows-<target>/wineprefix. Arguments after -- go to ctest, to run
+# Wine, for 64-bit and 32-bit x86 (or only the targets named), the targets windows-<target>
+# of scripts/targets.list. A target whose cross compiler or Wine is missing is skipped, saying
+# so, with status 0. Each target is built by the preset "target" of CMakePresets.json, in
+# build/test-windows-<target>, with its Wine prefix in build/test-windows-<target>/wineprefix. Arguments after -- go to ctest, to run
 # some of the tests only, e.g. `bash scripts/test-windows.sh x86_64 -- -R e2e_ocena`.
 #   bash scripts/test-windows.sh [x86_64] [x86] [-- ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/targets.sh
 
 targets=()
 while [[ $# -gt 0 && "$1" != -- ]]; do
@@ -16,7 +17,7 @@ while [[ $# -gt 0 && "$1" != -- ]]; do
 done
 [[ "${1:-}" == -- ]] && shift
 ctest_arguments=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(x86_64 x86)
+[[ ${#targets[@]} -eq 0 ]] && mapfile -t targets < <(target_names emulator=wine | sed 's/^windows-//')
 install_hint="bash scripts/install-deps.sh --windows"
 
 # The 32-bit Wine loader of Debian's wine32 package.
@@ -53,23 +54,23 @@ stop_servers() {
 trap stop_servers EXIT
 
 for target in "${targets[@]}"; do
-  case "$target" in
-  x86_64) triple=x86_64-w64-mingw32 ;;
-  x86) triple=i686-w64-mingw32 ;;
-  *) echo "unknown Windows target: $target (x86_64 or x86)" >&2 && exit 2 ;;
-  esac
-  missing=""
-  for tool in "$triple-g++-posix" "$triple-objdump" wine wineserver; do
-    command -v "$tool" >/dev/null || missing="$tool"
-  done
+  name="windows-$target"
+  if [[ $(target_field "$name" emulator 2>/dev/null) != wine ]]; then
+    echo "unknown Windows target: $target ($(target_names emulator=wine | sed 's/^windows-//' | xargs))" >&2
+    exit 2
+  fi
+  objdump=$(target_field "$name" tools | tr ' ' '\n' | grep -- '-objdump$')
+  triple=${objdump%-objdump}
+  missing=$(target_missing_tools "$name")
   [[ -z "$missing" && "$target" == x86 ]] && ! has_wine32 && missing="wine32 (the 32-bit Wine)"
   if [[ -n "$missing" ]]; then
     echo "== Windows $target SKIPPED: $missing is not installed ($install_hint)"
     continue
   fi
 
-  preset="windows-$target"
-  dir="build/test-windows-$target"
+  preset=target
+  targets_export "$name"
+  dir="build/test-$name"
   echo "== cross build for Windows $target"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"

@@ -3,12 +3,14 @@
 # seconds: formatting, then the g++ build with its unit tests, then the rest of the g++ tests
 # (the real programs end to end, the injected faults). Then clang (the sticky-flag check that
 # stands in where a processor cannot trap), the sanitizers, and side by side the fuzz targets
-# and the three cross targets: Windows x86-64 and x86 under Wine, Linux aarch64 under qemu. A
-# cross target whose tools are missing is skipped, saying so (bash scripts/install-deps.sh
+# and every other target of scripts/targets.list, each under its emulator: the targets of one
+# kind of emulator (Wine; qemu, whatever its processor) one after another in one lane. A
+# target whose tools are missing is skipped, saying so (bash scripts/install-deps.sh
 # --targets installs them). Each build is a preset of CMakePresets.json.
 # FUZZ_SECONDS sets the fuzzing time of each target: 10 s by default, 50 s in CI (.ci/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/targets.sh
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
@@ -44,17 +46,30 @@ build sanitizers
 ctest --preset sanitizers -j "$jobs"
 
 # Fuzzing keeps one core busy for minutes, and the emulated tests wait on Wine and qemu
-# more than they compute: these three run side by side, each into its own log.
+# more than they compute: these run side by side, each lane into its own log, a lane for each
+# kind of emulator (named after it: wine, qemu) with its targets one after another. One qemu
+# lane rather than one per processor, so that the emulated targets add the load of one lane
+# beside the Windows tests, whose Wine console test is sensitive to it, and on two cores too.
 logs=build/logs
 mkdir -p "$logs"
-lanes=(fuzz windows aarch64)
-declare -A commands=(
-  [fuzz]="bash scripts/fuzz.sh"
-  [windows]="bash scripts/test-windows.sh x86_64 x86"
-  [aarch64]="bash scripts/test-aarch64.sh"
-)
+lanes=(fuzz)
+declare -A commands=([fuzz]="bash scripts/fuzz.sh")
+for name in $(target_names); do
+  emulator=$(target_field "$name" emulator)
+  [[ -z "$emulator" ]] && continue # the native target: the stages above
+  lane=${emulator%%-*}
+  if [[ -z "${commands[$lane]:-}" ]]; then
+    lanes+=("$lane")
+    commands[$lane]="bash scripts/test-target.sh"
+  fi
+  commands[$lane]+=" $name"
+done
 declare -A pids
-stage "side by side: fuzzing (${FUZZ_SECONDS} s per target), Windows x86-64 and x86 under Wine, Linux aarch64 under qemu"
+emulated=$(for lane in "${lanes[@]:1}"; do
+  printf '%s under %s; ' "${commands[$lane]#bash scripts/test-target.sh }" "$lane"
+done)
+stage "side by side: fuzzing (${FUZZ_SECONDS} s per target) and every other target under its" \
+  "emulator: ${emulated%; }"
 for lane in "${lanes[@]}"; do
   (
     status=0
@@ -81,7 +96,7 @@ if [[ ${#failed[@]} -ne 0 ]]; then
   exit 1
 fi
 
-skipped=$(cat "$logs/windows.log" "$logs/aarch64.log" | grep -E '^== .* SKIPPED' || true)
+skipped=$(for lane in "${lanes[@]:1}"; do cat "$logs/$lane.log"; done | grep -E '^== .* SKIPPED' || true)
 if ! python3 tests/fault/syscall_faults.py; then
   skipped+="${skipped:+$'\n'}== the fault-injection tests did NOT run (see the line above)"
 fi
@@ -89,6 +104,7 @@ if [[ -n "$skipped" ]]; then
   echo "$skipped"
   echo "all other tests passed; the parts named above were SKIPPED"
 else
-  echo "all tests passed on all four targets: Linux x86-64 and aarch64, Windows x86-64 and x86"
+  echo "all tests passed on every target: $(target_names | xargs | sed 's/ /, /g')" \
+    "($(target_names ships=- | xargs | sed 's/ /, /g'): tested, not shipped)"
 fi
 echo "(the test command took $((SECONDS / 60)) min $((SECONDS % 60)) s)"

@@ -1,4 +1,9 @@
 // The platform seam on POSIX systems.
+
+// File sizes and offsets of 64 bits on 32-bit systems too: otherwise fstat of a file of 2 GiB
+// or more fails (EOVERFLOW), and a write at such an offset fails (EFBIG). Before any header.
+#define _FILE_OFFSET_BITS 64
+
 #include "platform.h"
 #include "x87_control.h"
 
@@ -8,7 +13,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+
+static_assert(sizeof(off_t) == 8, "standard input and output may be files of any size");
 
 namespace console::platform {
 
@@ -25,11 +33,13 @@ constinit TerminalInput terminalInput = TerminalInput::unknown;
 constinit bool terminalLineFeedOwed = false;
 constinit TrapHandler trapHandler = nullptr;
 
-// A descriptor that is not open counts as a character device, as a missing handle does.
+// A descriptor that is not open, or whose status cannot be had, counts as a character device,
+// as a missing handle does. A status too large for struct stat (EOVERFLOW: a size, inode or
+// block count) is a file's, never a device's: its size says nothing of its kind.
 bool isCharacterDevice(int descriptor) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
-        return true;
+        return errno != EOVERFLOW;
     }
     return S_ISCHR(status.st_mode);
 }
@@ -44,12 +54,24 @@ bool wouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
+// How long the wait is when poll cannot be used: short against a reader or writer that is
+// already there, long enough not to keep a processor busy.
+constexpr long pollessWaitNanoseconds = 1'000'000;
+
 // Waits until the descriptor is ready for events, or hung up or in error, which the next
 // call then reports; false when it cannot be waited on. With no time limit, poll gives a
-// ready descriptor or fails.
+// ready descriptor or fails. It fails with EINVAL when the process may have no descriptor
+// open (ulimit -n 0: its one entry is past the limit) and with ENOMEM when the kernel has no
+// room for its table; neither says anything of the descriptor, so the wait is then a short
+// sleep, and the call that would have blocked is made again.
 bool awaitReady(int descriptor, short events) {
     pollfd entry{descriptor, events, 0};
     while (poll(&entry, 1, -1) < 0) {
+        if (errno == EINVAL || errno == ENOMEM) {
+            const timespec pause{0, pollessWaitNanoseconds};
+            nanosleep(&pause, nullptr); // an interrupted sleep ends the wait as well
+            return true;
+        }
         if (errno != EINTR) {
             return false;
         }

@@ -4,8 +4,11 @@ Standard input kinds:  file, pipe, pty, nonblocking-pty (a pty left non-blocking
                        parent), null, closed, directory (a read from it fails),
                        writeonly (a file opened only for writing),
                        nonblocking-pipe (a pipe left non-blocking by the parent),
-                       fifo (a named pipe), socket (one end of a stream socket pair)
+                       fifo (a named pipe), socket (one end of a stream socket pair),
+                       large-file (the input, then zero bytes up to 2 GiB)
 Standard output kinds: file, pipe, pty, nonblocking-pty, null, full, closed,
+                       large-file (a file of 2 GiB of zero bytes, appended to; what the
+                       program wrote is what follows them),
                        broken (a pipe with no reader),
                        readonly (a file opened only for reading), socket,
                        nonblocking-pipe (a pipe left non-blocking, filled by the test up to
@@ -21,7 +24,9 @@ both are "socket" they are the same end of one socket pair, as a network service
 Input for a file is written before the start; for a pipe, a fifo or a socket it is fed while
 the program runs, as one piece or as a list of pieces, each after `pause` seconds (a writer
 that is late, or sends a line in pieces), and the writing end is then closed. `fsize` sets a
-file-size limit (RLIMIT_FSIZE) with SIGXFSZ at its default, as a shell's `ulimit -f` does.
+file-size limit (RLIMIT_FSIZE) with SIGXFSZ at its default, as a shell's `ulimit -f` does;
+`nofile` the limit on open descriptors (RLIMIT_NOFILE), as `ulimit -n` does. The large files
+are sparse: they take no disk.
 `during(process)` runs once the program has started, before any input is fed.
 """
 
@@ -147,14 +152,15 @@ class Program:
 
     def run(self, arguments=(), stdin="null", stdout="pipe", stderr="pipe", input=b"",
             typed=None, timeout=20.0, pause=0.0, room=0, drain_after=0.3, fsize=None,
-            during=None):
+            nofile=None, during=None):
         """Runs the program to its end.
 
         input is the whole of standard input for file and pipe (or a list of pieces, see the
         module's description); for a pty it is typed at once. typed, for a pty, is a list of
         (wait_for_bytes, bytes_to_type) steps instead.
         """
-        options = _Options(input, typed, timeout, pause, room, drain_after, fsize, during)
+        options = _Options(input, typed, timeout, pause, room, drain_after, fsize, nofile,
+                           during)
         return _run(self.argv(arguments), stdin, stdout, stderr, options)
 
     def start_on_terminal(self, arguments=(), controlling=False):
@@ -206,6 +212,7 @@ class _Options:
     room: int
     drain_after: float
     fsize: object
+    nofile: object  # the limit on open descriptors (ulimit -n), None for the test's own
     during: object
 
 
@@ -229,6 +236,11 @@ def _late_pipe(room):
         except BlockingIOError:
             pass
     return read_end, write_end, filler
+
+
+# The size of the large files: one past the largest offset a 32-bit off_t holds. truncate
+# makes them sparse, so they take no disk.
+LARGE_FILE_SIZE = 1 << 31
 
 
 def _create(path):
@@ -285,10 +297,13 @@ class _Devices:
         """Standard input's descriptor and, for a pipe, a fifo or a socket, the end the test
         feeds."""
         stdin, keep = self.stdin, self._keep
-        if stdin == "file":
+        if stdin in ("file", "large-file"):
+            # A large file is the input followed by zero bytes up to LARGE_FILE_SIZE.
             path = os.path.join(self.scratch, "stdin")
             with open(path, "wb") as handle:
                 handle.write(b"".join(input_data) if isinstance(input_data, list) else input_data)
+                if stdin == "large-file":
+                    handle.truncate(LARGE_FILE_SIZE)
             return keep(os.open(path, os.O_RDONLY)), None
         if stdin in ("pipe", "nonblocking-pipe"):
             read_end, feeder = os.pipe()
@@ -324,6 +339,12 @@ class _Devices:
         if stdout == "file":
             out_path = os.path.join(self.scratch, "stdout")
             return keep(_create(out_path)), out_path, None
+        if stdout == "large-file":
+            # Appended to (>>): the program writes past LARGE_FILE_SIZE zero bytes.
+            out_path = os.path.join(self.scratch, "stdout")
+            os.close(_create(out_path))
+            os.truncate(out_path, LARGE_FILE_SIZE)
+            return keep(os.open(out_path, os.O_WRONLY | os.O_APPEND)), out_path, None
         if stdout == "pipe":
             out_reader, write_end = os.pipe()
             return keep(write_end), None, out_reader
@@ -387,6 +408,9 @@ class _Devices:
             signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             if options.fsize is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (options.fsize, options.fsize))
+            if options.nofile is not None:  # last: nothing more is opened before the exec
+                hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+                resource.setrlimit(resource.RLIMIT_NOFILE, (options.nofile, hard))
 
         process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, preexec_fn=arrange_descriptors,
@@ -420,6 +444,8 @@ class _Devices:
         if self.stdout == "file":
             with open(self.out_path, "rb") as handle:
                 out = handle.read()
+        elif self.stdout == "large-file":
+            out = _large_file_tail(self.out_path)
         elif self.out_reader is not None:
             out = bytes(collected[self.out_reader])
         elif self.stdout == "pty":
@@ -434,6 +460,19 @@ class _Devices:
         else:
             err = b""
         return Result(out, err, status)
+
+
+def _large_file_tail(path):
+    """What was appended to a large file; its first LARGE_FILE_SIZE bytes must still be
+    zero, which the test checks where something could have been written: the first and the
+    last page before the end it had."""
+    with open(path, "rb") as handle:
+        for offset in (0, LARGE_FILE_SIZE - 4096):
+            handle.seek(offset)
+            if handle.read(4096).strip(b"\0"):
+                raise AssertionError("the large file was written at offset %d" % offset)
+        handle.seek(LARGE_FILE_SIZE)
+        return handle.read()
 
 
 def _run_to_end(process, started, devices, options):
@@ -527,6 +566,23 @@ def main(description, **paths):
     for name, setter in paths.items():
         setter(Program(getattr(arguments, name), arguments.runner))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+def dynamically_linked(program):
+    """Whether the program is an ELF file that names a dynamic loader (PT_INTERP), which
+    opens the libraries before the program runs."""
+    with open(program.path, "rb") as handle:
+        header = handle.read(64)
+        if header[:4] != b"\x7fELF":
+            return False
+        wide, order = header[4] == 2, "little" if header[5] == 1 else "big"
+        field = (lambda at, size: int.from_bytes(header[at:at + size], order))
+        offset, entry_size, count = ((field(32, 8), field(54, 2), field(56, 2)) if wide
+                                     else (field(28, 4), field(42, 2), field(44, 2)))
+        handle.seek(offset)
+        table = handle.read(entry_size * count)
+    return any(int.from_bytes(table[i:i + 4], order) == 3  # PT_INTERP
+               for i in range(0, len(table), entry_size))
 
 
 def under_wine(program):

@@ -107,6 +107,63 @@ class NonBlockingInput(Outcome):
         self.check(rows)
 
 
+# A `during` step: the program is seen sleeping (within wait_for_state's 10 s).
+sleeping = when_waiting(lambda process: None)
+
+
+class NoDescriptorsAllowed(Outcome):
+    """ulimit -n 0: the process may open no descriptor, so poll, whose one entry counts
+    against that limit, fails (EINVAL). A descriptor that is not ready is waited on all the
+    same, and the bytes are those of a run without the limit. The wait is a sleep: the
+    program is seen sleeping while it waits, not running in a loop of failed calls."""
+
+    def setUp(self):
+        # An emulator, or the dynamic loader, must open files of its own after the exec.
+        if ocena.runner:
+            self.skipTest("%s cannot run with no descriptor allowed" % ocena.runner[0])
+        if e2e_lib.dynamically_linked(ocena):
+            self.skipTest("the dynamic loader cannot open the libraries with no descriptor")
+
+    def test_output_waits_for_room(self):
+        self.check([
+            (truthtab, dict(stdout="nonblocking-pipe", room=0, nofile=0, during=sleeping),
+             (LISTING, b"", 0)),
+            (ocena, dict(stdin="file", input=b"85\r\n", stdout="nonblocking-pipe", room=16,
+                         nofile=0), (grade("B", 9), b"", 0)),
+            (ocena, dict(stdin="null", stdout="file", stderr="nonblocking-pipe", room=17,
+                         nofile=0), (FAILED, END_OF_FILE, 1)),
+        ])
+
+    def test_input_fed_late(self):
+        self.check([
+            (ocena, dict(stdin="nonblocking-pipe", input=b"85\r\n", pause=0.3, nofile=0,
+                         during=sleeping), (grade("B", 9), b"", 0)),
+            (ocena, dict(stdin="nonblocking-pipe", input=[b"\r\n", b"  70\r\n"], pause=0.2,
+                         nofile=0), (grade("D", 7), b"", 0)),
+        ])
+
+
+class LargeFiles(Outcome):
+    """Standard input and output files of 2 GiB and more: a file whatever its size, never
+    taken for a console; output appended past 2 GiB arrives there whole."""
+
+    def test_large_input_and_output(self):
+        self.check([
+            # Beyond the line read, the rest of the input is zero bytes, never read.
+            (ocena, dict(stdin="large-file", input=b"85\r\n"), (grade("B", 9), b"", 0)),
+            # A console line holds 130 characters; a file's line any number.
+            (ocena, dict(stdin="large-file", input=b" " * 200 + b"85\r\n"),
+             (grade("B", 9), b"", 0)),
+            (ocena, dict(stdin="file", input=b"85\r\n", stdout="large-file"),
+             (grade("B", 9), b"", 0)),
+            (ocena, dict(stdin="large-file", input=b"100\r\n", stdout="large-file"),
+             (grade("A", 10), b"", 0)),
+            # Input from a device and output to a large file share no console line state.
+            (ocena, dict(stdin="null", stdout="large-file"), (FAILED, END_OF_FILE, 1)),
+            (truthtab, dict(stdout="large-file"), (LISTING, b"", 0)),
+        ])
+
+
 class FileSizeLimit(Outcome):
     """Standard output a file under a size limit: the write that meets the limit has no room,
     as on a full disk; the bytes before it are kept."""

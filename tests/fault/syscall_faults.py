@@ -1,7 +1,8 @@
-"""Runs a real program under ptrace and injects faults into its read, write and poll calls.
+"""Runs a real program under ptrace and injects faults into its read, write, poll and fstat
+calls.
 
-A fault is named by the system call ("read", "write", or "poll", the wait of a descriptor
-that was not ready), its ordinal among the process's calls of that kind on the standard
+A fault is named by the system call ("read", "write", "poll", the wait of a descriptor
+that was not ready, or "fstat", the status of a descriptor at start-up), its ordinal among the process's calls of that kind on the standard
 descriptors 0, 1 and 2 (1 for the first), and what happens instead of the call:
 
   ("errno", E)      the call is not made and fails with errno E (EINTR included)
@@ -9,7 +10,7 @@ descriptors 0, 1 and 2 (1 for the first), and what happens instead of the call:
                     (k = 0: the call is not made and reports success with no byte moved);
                     read and write only
 
-Every run also returns its trace: each read, write and poll on a standard descriptor as
+Every run also returns its trace: each read, write, poll and fstat on a standard descriptor as
 (call, descriptor, bytes moved, result), in order, so a test can derive what a faulty run
 must show from a clean one.
 Linux on x86-64 only; available() says whether this machine lets a process be traced.
@@ -30,7 +31,9 @@ PTRACE_SETOPTIONS = 0x4200
 PTRACE_O_TRACESYSGOOD = 0x1
 PTRACE_O_EXITKILL = 0x100000
 
-SYSCALL_NUMBERS = {0: "read", 1: "write", 7: "poll"}
+# fstat of a descriptor is made as fstat or, by the C library of today, as newfstatat with
+# the descriptor and an empty path.
+SYSCALL_NUMBERS = {0: "read", 1: "write", 7: "poll", 5: "fstat", 262: "fstat"}
 NO_SYSCALL = (1 << 64) - 1  # orig_rax of -1: the kernel skips the call
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -46,9 +49,9 @@ class _Registers(ctypes.Structure):
 
 @dataclasses.dataclass
 class Call:
-    name: str        # "read", "write" or "poll"
+    name: str        # "read", "write", "poll" or "fstat"
     fd: int
-    data: bytes      # the bytes written, or the bytes read; none for a poll
+    data: bytes      # the bytes written, or the bytes read; none for a poll or an fstat
     result: int      # the call's return value, -errno on failure
 
 
@@ -153,7 +156,7 @@ def _enter(pid, registers, counts, faults):
     if action is None:
         return state
     kind, value = action
-    if name == "poll" and kind != "errno":
+    if name in ("poll", "fstat") and kind != "errno":
         raise ValueError(action)
     if kind == "errno" or (kind == "transfers" and value == 0):
         state["result"] = -value if kind == "errno" else 0
@@ -181,7 +184,7 @@ def _leave(pid, registers, state, calls):
     if changed:
         _ptrace(PTRACE_SETREGS, pid, None, ctypes.byref(registers))
     result = ctypes.c_longlong(registers.rax).value
-    moved = result if result > 0 and state["name"] != "poll" else 0
+    moved = result if result > 0 and state["name"] in ("read", "write") else 0
     data = _read_memory(pid, state["buffer"], moved) if moved else b""
     calls.append(Call(state["name"], state["fd"], data, result))
 

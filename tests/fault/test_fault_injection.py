@@ -39,9 +39,11 @@ IGNORED_WRITE_ERRORS = ("EPIPE", "EIO")
 # Errors after which the same call is made again (after a wait, for a descriptor left
 # non-blocking that is not ready), so the run ends exactly as the clean one.
 RETRIED_ERRORS = ("EINTR", "EAGAIN")
-# The wait for a descriptor that was not ready: interrupted, it is made again; failed (out of
-# memory), the call fails as any other failure of the system would.
-WAIT_FAULTS = (("EINTR", True), ("ENOMEM", False))
+# The wait for a descriptor that was not ready: interrupted, it is made again; unable to poll
+# (out of memory for its table, or, with ulimit -n 0, no descriptor allowed), the program
+# sleeps a little instead and makes the call again; failed otherwise (a fault of the
+# program's own memory), the call fails as any other failure of the system would.
+WAIT_FAULTS = (("EINTR", True), ("ENOMEM", True), ("EINVAL", True), ("EFAULT", False))
 
 # The pieces of a report, each written by a call of its own.
 DISK_FULL_PIECES = report_pieces(6422, "write", "no space left on device")
@@ -429,6 +431,25 @@ class FaultInjection(unittest.TestCase):
                 outcome = run(scenario, faults)
                 self.check(outcome, (b"uneti broj poena" + CRLF, expected, 1))
                 self.assertEqual(len(reads_of(outcome.calls)), 1)
+
+    def test_a_status_too_large_for_its_fields_is_a_file_s(self):
+        """fstat fails with EOVERFLOW where the status of a file of 2 GiB or more does not fit
+        the 32-bit fields of struct stat: such a descriptor is a file, never a console. As
+        standard input, its line may be longer than a console's 130 characters; as standard
+        output, beside input from a device, it shares no console line state with it."""
+        long_line = b" " * 200 + b"85\r\n"
+        rows = (
+            (Scenario("ocena, a long line", "ocena", "file", long_line, (long_line[:132],
+                                                                         long_line[132:])), 1),
+            (Scenario("ocena on /dev/null", "ocena", "null", reads=(b"",)), 2),
+        )
+        for scenario, ordinal in rows:
+            with self.subTest(scenario=scenario.name, fstat=ordinal):
+                clean = self.clean_run(scenario)
+                outcome = run(scenario, {("fstat", ordinal): ("errno", errno.EOVERFLOW)})
+                self.check(outcome, (clean.stdout, clean.stderr, clean.status))
+                statuses = [(c.fd, c.result) for c in outcome.calls if c.name == "fstat"]
+                self.assertEqual(statuses[ordinal - 1], (ordinal - 1, -errno.EOVERFLOW))
 
 
 def set_program(name):

@@ -1,0 +1,8 @@
+# Cross build for IBM Z Linux (s390x), big-endian and 64-bit, where plain char is unsigned;
+# the tests run under qemu-s390x. Built to check that nothing depends on byte order; no
+# package is made for it.
+#   cmake -S . -B build/linux-s390x -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/s390x-linux-gnu.cmake
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR s390x)
+set(gnu_triple s390x-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-common.cmake)

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Cross-builds targets of scripts/targets.list and runs their whole suite under each one's
+# emulator: the unit tables and the end-to-end tests on real files, pipes, terminals and
+# devices (the fault-injection test traces x86-64 Linux only and says so). A Windows target,
+# run under Wine, goes through scripts/test-windows.sh, which sets up its Wine prefix. A
+# target with any of its tools missing is skipped, saying which, with status 0. Each build is
+# the preset "target" of CMakePresets.json for that target, in build/test-<name>. Arguments
+# after -- go to ctest, e.g. `bash scripts/test-target.sh linux-armhf -- -R e2e_ocena`.
+#   bash scripts/test-target.sh NAME... [-- ctest arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/targets.sh
+
+names=()
+while [[ $# -gt 0 && "$1" != -- ]]; do
+  names+=("$1")
+  shift
+done
+[[ "${1:-}" == -- ]] && shift
+if [[ ${#names[@]} -eq 0 ]]; then
+  echo "usage: bash scripts/test-target.sh NAME... [-- ctest arguments...]; the targets:" \
+    $(target_names) >&2
+  exit 2
+fi
+for name in "${names[@]}"; do
+  target_field "$name" name >/dev/null || exit 2
+done
+
+for name in "${names[@]}"; do
+  if [[ "$(target_field "$name" emulator)" == wine ]]; then
+    bash scripts/test-windows.sh "${name#windows-}" -- "$@"
+    continue
+  fi
+  missing=$(target_missing_tools "$name")
+  if [[ -n "$missing" ]]; then
+    echo "== $name SKIPPED: not installed: $missing (bash scripts/install-deps.sh --targets)"
+    continue
+  fi
+  targets_export "$name"
+  echo "== build for $name (cmake/$CONSOLE_TARGET_TOOLCHAIN)"
+  cmake --preset target >/dev/null
+  cmake --build --preset target -j "$(nproc)"
+  echo "== tests of $name${CONSOLE_TARGET_EMULATOR:+ under $CONSOLE_TARGET_EMULATOR}"
+  ctest --preset target -j "$(nproc)" "$@"
+done
