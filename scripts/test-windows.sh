@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs and tests with mingw-w64 and runs the whole suite under
 # Wine, for 64-bit and 32-bit x86 (or only the targets named). A target whose cross compiler
-# or Wine is missing is skipped, saying so, with status 0. Each target is the preset
+# or Wine is missing is skipped, saying so, with status 0. A target that fails does not keep
+# the next from running; the last line gives each target's outcome. Each target is the preset
 # "windows-<target>" of CMakePresets.json, built in build/test-windows-<target>, with its Wine
 # prefix in build/test-windows-<target>/wineprefix. Arguments after -- go to ctest, to run
 # some of the tests only, e.g. `bash scripts/test-windows.sh x86_64 -- -R e2e_ocena`.
@@ -52,6 +53,29 @@ stop_servers() {
 }
 trap stop_servers EXIT
 
+# One target: its build, the imports check and its tests. It stops at the first step that
+# fails; it runs in a subshell of its own, so that the failure ends only this target.
+test_target() { # target triple
+  local target="$1" triple="$2" preset="windows-$1" dir="build/test-windows-$1"
+  echo "== cross build for Windows $target"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)"
+
+  echo "== every .exe of Windows $target imports only system DLLs"
+  mapfile -t executables < <(find "$dir" -name '*.exe' -not -path "$dir/wineprefix/*" \
+    -not -path '*/CMakeFiles/*' | sort)
+  bash scripts/check-imports.sh "$triple-objdump" "${executables[@]}"
+
+  echo "== warming up Wine in $dir/wineprefix"
+  warm_prefix "$PWD/$dir/wineprefix"
+
+  echo "== tests of Windows $target under Wine"
+  ctest --preset "$preset" -j "$(nproc)" "${ctest_arguments[@]}"
+}
+
+# A target that fails does not stop the next one; the last line names each target's outcome.
+summary=()
+failed=0
 for target in "${targets[@]}"; do
   case "$target" in
   x86_64) triple=x86_64-w64-mingw32 ;;
@@ -65,24 +89,30 @@ for target in "${targets[@]}"; do
   [[ -z "$missing" && "$target" == x86 ]] && ! has_wine32 && missing="wine32 (the 32-bit Wine)"
   if [[ -n "$missing" ]]; then
     echo "== Windows $target SKIPPED: $missing is not installed ($install_hint)"
+    summary+=("$target skipped")
     continue
   fi
 
-  preset="windows-$target"
-  dir="build/test-windows-$target"
-  echo "== cross build for Windows $target"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)"
-
-  echo "== every .exe of Windows $target imports only system DLLs"
-  mapfile -t executables < <(find "$dir" -name '*.exe' -not -path "$dir/wineprefix/*" \
-    -not -path '*/CMakeFiles/*' | sort)
-  bash scripts/check-imports.sh "$triple-objdump" "${executables[@]}"
-
-  echo "== warming up Wine in $dir/wineprefix"
-  prefixes+=("$PWD/$dir/wineprefix")
-  warm_prefix "$PWD/$dir/wineprefix"
-
-  echo "== tests of Windows $target under Wine"
-  ctest --preset "$preset" -j "$(nproc)" "${ctest_arguments[@]}"
+  prefixes+=("$PWD/build/test-windows-$target/wineprefix")
+  # Not `(...) || status=$?`: bash ignores set -e inside a command whose status is tested.
+  set +e
+  (
+    set -e
+    test_target "$target" "$triple"
+  )
+  status=$?
+  set -e
+  if [[ $status -eq 0 ]]; then
+    summary+=("$target passed")
+  else
+    summary+=("$target FAILED (status $status, see above)")
+    failed=1
+  fi
 done
+
+outcomes=""
+for outcome in "${summary[@]}"; do
+  outcomes+="${outcomes:+, }$outcome"
+done
+echo "== Windows targets: $outcomes"
+exit "$failed"
