@@ -209,14 +209,20 @@ class Tree:
         if status != 0:
             sys.exit(f"mutate: the unmutated tree does not build:\n{output}")
         if self.wine:
-            # The prefix's server kept running, as scripts/test-windows.sh has it.
+            # The prefix's server kept running, as scripts/test-windows.sh has it. Wine's
+            # background processes keep any output pipe open: theirs goes nowhere.
             Path(self.environment["WINEPREFIX"]).mkdir(parents=True, exist_ok=True)
-            run(["wineserver", "-p"], ROOT, env=self.environment)
-            run(["wine", "wineboot", "-i"], ROOT, 600, self.environment)
+            self.wine_command(["wineserver", "-p"])
+            self.wine_command(["wine", "wineboot", "-i"])
+
+    def wine_command(self, command):
+        subprocess.run(command, cwd=ROOT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env={**os.environ, **self.environment},
+                       timeout=600)
 
     def finish(self):
         if self.wine:
-            run(["wineserver", "-k"], ROOT, 60, self.environment)
+            self.wine_command(["wineserver", "-k"])
 
     def write(self, name, content):
         # Written only when it differs, and then with a new time stamp, so the build redoes
@@ -253,12 +259,22 @@ class Tree:
 def run_pass(args, mutants, jobs, equivalents, tests_pass):
     """Runs the mutants on jobs build trees; gives {mutant: outcome}."""
     started = time.monotonic()
-    trees = [Tree(args.out, index, tests_pass) for index in range(jobs)]
-    threads = [threading.Thread(target=tree.prepare) for tree in trees]
+    trees = [Tree(args.out.resolve(), index, tests_pass) for index in range(jobs)]
+    failures = []
+
+    def prepare(tree):
+        try:
+            tree.prepare()
+        except SystemExit as failure:  # raised in a thread, it would end only the thread
+            failures.append(str(failure))
+
+    threads = [threading.Thread(target=prepare, args=(tree,)) for tree in trees]
     for thread in threads:
         thread.start()
     for thread in threads:
         thread.join()
+    if failures:
+        sys.exit(failures[0])
     clean_started = time.monotonic()
     status, output = trees[0].test(600)
     if status != 0:
@@ -330,20 +346,26 @@ def main():
             print(f"mutate: {tests_pass.name} SKIPPED: {', '.join(missing)} not installed "
                   f"(bash scripts/install-deps.sh --targets)", flush=True)
             continue
-        # On the first target a listed equivalent runs once, in the first pass; on another
-        # target, in every pass, as a target's own code may tell it apart.
-        first_target = tests_pass.target == "linux-x86_64"
+        # Listed equivalents run in every pass too: the report names one that is killed.
         left = [m for m in mutants if tests_pass.target in compiled_by(m.file)
-                and outcomes.get(m, "survived") == "survived"
-                and (name == "plain" or not first_target or m.key not in equivalents)]
+                and outcomes.get(m, "survived") == "survived"]
         if not left:
             continue
         print(f"mutate: {len(left)} mutants, {tests_pass.name}", flush=True)
-        for mutant, outcome in run_pass(args, left, min(jobs, len(left)), equivalents,
-                                        tests_pass).items():
+        pass_started = time.monotonic()
+        pass_outcomes = run_pass(args, left, min(jobs, len(left)), equivalents, tests_pass)
+        print(f"mutate: {tests_pass.name}: {len(left)} mutants in "
+              f"{(time.monotonic() - pass_started) / 60:.1f} minutes", flush=True)
+        for mutant, outcome in pass_outcomes.items():
             on_target[tests_pass.target][mutant] = outcome
-            # A kill after the first pass goes by the name of the pass that made it.
-            if outcome in ("killed", "timeout"):
+            # A kill after the first pass goes by the name of the pass that made it. Another
+            # target's build that fails on a mutant that built before has caught it there (a
+            # static_assert against the system's own value, say).
+            caught = outcome == "compile-failure" and outcomes.get(mutant) == "survived" \
+                and tests_pass.target != "linux-x86_64"
+            if caught:
+                on_target[tests_pass.target][mutant] = "killed"
+            if outcome in ("killed", "timeout") or caught:
                 outcomes[mutant] = outcome if name == "plain" else name
             elif mutant not in outcomes:
                 outcomes[mutant] = outcome
