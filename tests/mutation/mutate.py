@@ -298,8 +298,9 @@ def run_pass(args, mutants, jobs, equivalents, tests_pass):
             outcome = tree.outcome(mutant, timeout)
             with lock:
                 outcomes[mutant] = outcome
-                shown = "equivalent" if mutant.key in equivalents else outcome
-                print(f"[{len(outcomes)}/{len(mutants)}] {shown:15} {mutant.id}", flush=True)
+                listed = " (listed)" if mutant.key in equivalents else ""
+                print(f"[{len(outcomes)}/{len(mutants)}] {outcome + listed:26} {mutant.id}",
+                      flush=True)
 
     threads = [threading.Thread(target=worker, args=(tree,)) for tree in trees]
     for thread in threads:
