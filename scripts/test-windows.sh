@@ -36,8 +36,18 @@ warm_prefix() {
   # Keep the prefix's server running: otherwise every test waits for Wine's background
   # processes, which hold the output pipe for seconds after each program ends.
   wineserver -p </dev/null >/dev/null 2>&1 || true # fails when one already serves the prefix
-  wine wineboot -i </dev/null >/dev/null 2>&1
+  "${fixed_layout[@]}" wine wineboot -i </dev/null >/dev/null 2>&1
 }
+
+# Debian's Wine comes without its preloader, which reserves the addresses Wine must map at
+# fixed places before anything else is mapped; with the layout randomised, now and then a
+# program fails to start ("failed to map the shared user data: c0000018", then "Application
+# could not be started"). Wine and the tests run with the layout fixed instead, where the
+# system allows it.
+fixed_layout=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  fixed_layout=(setarch "$(uname -m)" -R)
+fi
 
 # No X server, no Mono or Gecko installers.
 export WINEDEBUG=-all
@@ -70,7 +80,7 @@ test_target() { # target triple
   warm_prefix "$PWD/$dir/wineprefix"
 
   echo "== tests of Windows $target under Wine"
-  ctest --preset "$preset" -j "$(nproc)" "${ctest_arguments[@]}"
+  "${fixed_layout[@]}" ctest --preset "$preset" -j "$(nproc)" "${ctest_arguments[@]}"
 }
 
 # A target that fails does not stop the next one; the last line names each target's outcome.

@@ -142,6 +142,11 @@ class Pass:
 
 GXX = ["-DCMAKE_CXX_COMPILER=g++"]
 WINE = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+# Wine without its preloader fails to start a program now and then when the address layout is
+# randomised (see scripts/test-windows.sh): under Wine the layout is fixed, where allowed.
+FIXED_LAYOUT = (["setarch", os.uname().machine, "-R"]
+                if shutil.which("setarch") and subprocess.run(
+                    ["setarch", os.uname().machine, "-R", "true"]).returncode == 0 else [])
 PASSES = {
     "plain": Pass("the unit and end-to-end tests", "tree", GXX, ["-E", "fault_injection"]),
     # The same build trees: the system call faults the tests inject through ptrace.
@@ -216,7 +221,7 @@ class Tree:
             self.wine_command(["wine", "wineboot", "-i"])
 
     def wine_command(self, command):
-        subprocess.run(command, cwd=ROOT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        subprocess.run(FIXED_LAYOUT + command, cwd=ROOT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, env={**os.environ, **self.environment},
                        timeout=600)
 
@@ -238,6 +243,8 @@ class Tree:
     def test(self, timeout):
         command = ["ctest", "--test-dir", str(self.build), "-j", "1", "--stop-on-failure",
                    "--timeout", str(timeout)] + self.tests
+        if self.wine:
+            command = FIXED_LAYOUT + command
         return run(command, ROOT, timeout + 30, self.environment or None)
 
     def outcome(self, mutant, timeout):
