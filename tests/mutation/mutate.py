@@ -163,13 +163,17 @@ PASSES = {
                        # As the sanitizer test preset runs them.
                        {"ASAN_OPTIONS": "detect_leaks=0", "UBSAN_OPTIONS": "print_stacktrace=1"}),
     # The other targets: their builds as their test presets make them, every test of theirs.
+    # The Wine console test is left out while it fails now and then on a loaded machine:
+    # a test that fails by itself would kill mutants that change nothing.
     "windows-x86_64": Pass("the tests of Windows x86-64 under Wine", "windows-x86_64",
                            ["-DCMAKE_TOOLCHAIN_FILE={source}/cmake/mingw-w64.cmake",
-                            "-DCONSOLE_E2E_RUNNER=wine"], [], WINE, "windows-x86_64",
+                            "-DCONSOLE_E2E_RUNNER=wine"], ["-E", "e2e_wine_console"], WINE,
+                           "windows-x86_64",
                            ("x86_64-w64-mingw32-g++-posix", "wine", "wineserver"), True),
     "windows-x86": Pass("the tests of Windows x86 under 32-bit Wine", "windows-x86",
                         ["-DCMAKE_TOOLCHAIN_FILE={source}/cmake/mingw-w64-i686.cmake",
-                         "-DCONSOLE_E2E_RUNNER=wine"], [], WINE, "windows-x86",
+                         "-DCONSOLE_E2E_RUNNER=wine"], ["-E", "e2e_wine_console"], WINE,
+                        "windows-x86",
                         ("i686-w64-mingw32-g++-posix", "wine", "wineserver"), True),
     "linux-aarch64": Pass("the tests of Linux aarch64 under qemu", "linux-aarch64",
                           ["-DCMAKE_TOOLCHAIN_FILE={source}/cmake/aarch64-linux-gnu.cmake",
@@ -178,6 +182,10 @@ PASSES = {
 }
 # The outcomes that count as killed: by the first pass, by its time limit, by a later pass.
 KILLED = ("killed", "timeout") + tuple(name for name in PASSES if name != "plain")
+
+
+# The test whose failure killed a mutant, by its last run.
+KILLED_BY = {}
 
 
 class Tree:
@@ -258,6 +266,8 @@ class Tree:
             # that has compiled.
             return "killed" if "Error running test executable" in output else "compile-failure"
         status, output = self.test(timeout)
+        failed = re.findall(r"^\s*\d+ - (\S+) \(", output.partition("tests FAILED:")[2], re.M)
+        KILLED_BY[mutant] = failed[0] if failed else ""
         if status is None or "***Timeout" in output:
             return "timeout"
         return "survived" if status == 0 else "killed"
@@ -385,7 +395,8 @@ def main():
 def report(out, mutants, outcomes, on_target, equivalents, seconds):
     with open(out / "results.tsv", "w") as results:
         for mutant in mutants:
-            results.write(f"{mutant.id}\t{outcomes[mutant]}\t{mutant.key}\n")
+            results.write(f"{mutant.id}\t{outcomes[mutant]}\t{KILLED_BY.get(mutant, '')}\t"
+                          f"{mutant.key}\n")
     survivors = [m for m in mutants if outcomes[m] == "survived" and m.key not in equivalents]
     with open(out / "survivors.txt", "w") as listing:
         for mutant in survivors:
@@ -395,7 +406,8 @@ def report(out, mutants, outcomes, on_target, equivalents, seconds):
                           f"    + {mutant.mutated.strip() or '(line deleted)'}\n")
     for mutant in mutants:
         if mutant.key in equivalents and outcomes[mutant] in KILLED:
-            print(f"mutate: listed as equivalent but killed ({outcomes[mutant]}): {mutant.key}")
+            print(f"mutate: listed as equivalent but killed ({outcomes[mutant]}, by "
+                  f"{KILLED_BY.get(mutant) or 'its time limit'}): {mutant.key}")
 
     # A later pass's kills are shown apart, as the timeouts are.
     later = [name for name in PASSES if name != "plain"]
