@@ -33,5 +33,22 @@ sudo=()
 if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo[@]}" dpkg --add-architecture i386
 fi
-"${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another apt or dpkg (an unattended upgrade, another checkout's install) may hold the package
+# locks: both steps wait for them, up to 30 minutes, rather than fail at once. apt-get install
+# waits by itself; apt-get update does not wait for the lock of the package lists, so it runs
+# again while that lock is the only reason it failed.
+lock_wait=1800
+update_errors=$(mktemp)
+trap 'rm -f "$update_errors"' EXIT
+update_started=$SECONDS
+until "${sudo[@]}" env LC_ALL=C apt-get update -q 2>"$update_errors"; do
+  cat "$update_errors" >&2
+  if ! grep -q '^E: Could not get lock' "$update_errors" || ((SECONDS - update_started > lock_wait)); then
+    exit 1
+  fi
+  echo "waiting for another apt or dpkg to release its lock"
+  sleep 5
+done
+cat "$update_errors" >&2
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+  -o DPkg::Lock::Timeout="$lock_wait" "${missing[@]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Mutation testing: how many one-line faults in console/src (the Win32 backend aside) and the
-# two programs the tests notice. Not part of CI; a full run takes about 38 minutes with 13
-# build trees on 15 CPUs, far longer on two (mutants of a header rebuild most of the tree).
+# Mutation testing: how many one-line faults in console/src and the two programs the tests of
+# the four targets notice. Not part of CI; the Linux x86-64 passes of a full run take about 38
+# minutes with 13 build trees on 15 CPUs, far longer on two (mutants of a header rebuild most
+# of the tree); docs/mutation-testing.md gives the time of the other targets' passes.
 #
 #   bash scripts/mutate.sh                                        # every mutant
 #   bash scripts/mutate.sh --files repeat_count.cpp --sample 30   # a quick look
@@ -11,8 +12,9 @@
 # logical operator swapped, an arithmetic one (+ - * / %, ++ --, & |) swapped, a whole-number
 # constant nudged by one (0 to 1), an if or while condition negated, a statement line deleted,
 # true and false exchanged. String and character literals, comments and preprocessor lines
-# are left alone. Its id, <file>:<line>:<column>:<operator>, names it from run to run while
-# the line stays where it is.
+# are left alone. Its id, <file>:<line>:<column>:<operator>, names it in one run's output;
+# tests/equivalent-mutants.md names it by file, operator and the line's text, which hold
+# while the line moves.
 #
 # The mutants run on --jobs build trees (default: the number of cores), each a copy of the
 # source tree in build/mutate/tree-<n> with an incremental g++ build; there each mutant is
@@ -21,12 +23,15 @@
 # least 10 s). The survivors then run the fault-injection test on the same trees, and what
 # still survives runs again in a clang++ build with AddressSanitizer, UndefinedBehaviorSanitizer
 # and the sticky-flag check, which kills a mutant whose only effect is a read or write outside
-# an object. A mutant that does not build is
+# an object. Every mutant still alive after those, listed equivalents too, then runs every
+# test of each other target that compiles its file: Windows x86-64 and x86 under Wine, Linux
+# aarch64 under qemu (a file only they compile starts there). A mutant that does not build is
 # counted apart. Options: --files NAME..., --sample N, --seed S, --ids FILE, --no-fault,
-# --no-sanitizers (a pass left out), --jobs N, --list (print the mutants only), --out DIR.
+# --no-sanitizers (a pass left out), --targets T..., --jobs N, --list (print the mutants
+# only), --out DIR.
 #
 # It prints per file and overall: killed / (mutants - not built - equivalent), where the
-# equivalent ones are those listed in tests/equivalent-mutants.md. It writes the survivors
+# equivalent ones are those listed in tests/equivalent-mutants.md; then per target. It writes the survivors
 # (id, file:line, the line before and after) to build/mutate/survivors.txt and every outcome
 # to build/mutate/results.tsv, so two runs can be compared.
 set -euo pipefail

@@ -6,6 +6,8 @@
 //   divzero, invalid, overflow   that floating-point exception in the program's arithmetic
 //   long-divzero, long-invalid, long-overflow   the same in long double arithmetic (the x87
 //                    unit on x86)
+//   stack-overflow, stack-underflow   an x87 register stack fault (x86 only; elsewhere the
+//                    action does nothing)
 //   intdiv           an integer division by zero
 #include "console/console.h"
 #include "process_frame.h"
@@ -21,6 +23,26 @@ namespace {
 __attribute__((no_sanitize("integer-divide-by-zero"))) int divideIntegers(int dividend,
                                                                           int divisor) {
     return dividend / divisor;
+}
+
+// The x87 register stack is empty between functions. A ninth push overflows it, and an
+// operation on an empty register underflows it; either is an invalid operation, whose trap
+// comes at the next x87 instruction. Where it is masked, the instructions after the fault pop
+// what the masked response left, so the stack is empty again.
+__attribute__((noinline)) void overflowX87Stack() {
+#if defined(__i386__) || defined(__x86_64__)
+    __asm__ volatile("fld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\t"
+                     "fld1\n\t"
+                     "fstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\t"
+                     "fstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)" ::
+                         : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+#endif
+}
+
+__attribute__((noinline)) void underflowX87Stack() {
+#if defined(__i386__) || defined(__x86_64__)
+    __asm__ volatile("fadd %%st(0), %%st\n\tfstp %%st(0)" ::: "st");
+#endif
 }
 
 int argumentCount = 0;
@@ -79,6 +101,10 @@ void act(const char* action) {
         longSink = longZero / longZero;
     } else if (std::strcmp(action, "long-overflow") == 0) {
         longSink = longHuge * longHuge;
+    } else if (std::strcmp(action, "stack-overflow") == 0) {
+        overflowX87Stack();
+    } else if (std::strcmp(action, "stack-underflow") == 0) {
+        underflowX87Stack();
     } else if (std::strcmp(action, "intdiv") == 0) {
         integerSink = divideIntegers(integerHundred, integerZero);
     }

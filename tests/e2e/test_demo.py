@@ -90,16 +90,34 @@ class MathErrors(unittest.TestCase):
         ("long-overflow", math_report(6104, "overflow")),
     ]
 
-    def test_each_trap_is_reported_after_the_records_written(self):
+    def assert_reported_after_the_records_written(self, action, expected):
         # The traps are on again after a read, which converts its value with them held.
         around = [([], ["free:never"]), ([], ["read"]), ([], []), (["read"], ["free:never"])]
+        for before, after in around:
+            with self.subTest(action=action, before=before, after=after):
+                result = demo.run([PROMPT] + before + [action] + after, stdout="file",
+                                  stdin="file", input=b"85\n")
+                self.assertEqual((result.stdout, result.stderr, result.status),
+                                 (b"uneti broj poena\r\n", expected, 1))
+
+    def test_each_trap_is_reported_after_the_records_written(self):
         for action, expected in self.REPORTS:
-            for before, after in around:
-                with self.subTest(action=action, before=before, after=after):
-                    result = demo.run([PROMPT] + before + [action] + after, stdout="file",
-                                      stdin="file", input=b"85\n")
-                    self.assertEqual((result.stdout, result.stderr, result.status),
-                                     (b"uneti broj poena\r\n", expected, 1))
+            self.assert_reported_after_the_records_written(action, expected)
+
+    def test_x87_register_stack_faults(self):
+        # Windows tells a fault of the x87 register stack by its direction (C1 of the status
+        # word); Linux reports it as the invalid operation it also is.
+        if not e2e_lib.under_wine(demo) and (
+                under_qemu(demo) or platform.machine() not in ("x86_64", "i686", "i386")):
+            self.skipTest("the x87 unit is on x86 only")
+        if e2e_lib.under_wine(demo):
+            rows = [("stack-overflow", math_report(6110, "stack overflow")),
+                    ("stack-underflow", math_report(6111, "stack underflow"))]
+        else:
+            rows = [("stack-overflow", math_report(6101, "invalid")),
+                    ("stack-underflow", math_report(6101, "invalid"))]
+        for action, expected in rows:
+            self.assert_reported_after_the_records_written(action, expected)
 
     def test_report_on_a_shared_console_line(self):
         if e2e_lib.under_wine(demo):

@@ -9,6 +9,9 @@ descriptors 0, 1 and 2 (1 for the first), and what happens instead of the call:
   ("transfers", k)  the call is made with its count cut to k bytes: a real short write
                     (k = 0: the call is not made and reports success with no byte moved);
                     read and write only
+  ("signal", (S, C)) the call is made, and signal S reaches the program during it with the
+                    si_code C, as the kernel would give it for a fault of its own (a signal
+                    sent by a process has a code of 0 or below)
 
 Every run also returns its trace: each read, write, poll and fstat on a standard descriptor as
 (call, descriptor, bytes moved, result), in order, so a test can derive what a faulty run
@@ -28,6 +31,10 @@ PTRACE_GETREGS = 12
 PTRACE_SETREGS = 13
 PTRACE_SYSCALL = 24
 PTRACE_SETOPTIONS = 0x4200
+PTRACE_GETSIGINFO = 0x4202
+PTRACE_SETSIGINFO = 0x4203
+SIGINFO_SIZE = 128
+SI_CODE_OFFSET = 8  # after si_signo and si_errno
 PTRACE_O_TRACESYSGOOD = 0x1
 PTRACE_O_EXITKILL = 0x100000
 
@@ -114,6 +121,7 @@ def run(argv, stdin, stdout, stderr, faults=(), on_stop=None):
     entering = True
     pending = None  # what the exit of the current call must do
     deliver = 0
+    codes = {}  # signal sent by the tracer: the si_code it is to reach the program with
     while True:
         _ptrace(PTRACE_SYSCALL, pid, None, deliver)
         deliver = 0
@@ -127,11 +135,16 @@ def run(argv, stdin, stdout, stderr, faults=(), on_stop=None):
         stop = os.WSTOPSIG(status)
         if stop != signal.SIGTRAP | 0x80:
             deliver = stop  # a real signal for the child: pass it on
+            if stop in codes:
+                _set_signal_code(pid, codes.pop(stop))
             continue
         registers = _Registers()
         _ptrace(PTRACE_GETREGS, pid, None, ctypes.byref(registers))
         if entering:
             pending = _enter(pid, registers, counts, faults)
+            if pending and "signal" in pending:
+                number, codes[number] = pending["signal"]
+                os.kill(pid, number)
         else:
             _leave(pid, registers, pending, calls)
             pending = None
@@ -156,6 +169,9 @@ def _enter(pid, registers, counts, faults):
     if action is None:
         return state
     kind, value = action
+    if kind == "signal":
+        state["signal"] = value
+        return state
     if name in ("poll", "fstat") and kind != "errno":
         raise ValueError(action)
     if kind == "errno" or (kind == "transfers" and value == 0):
@@ -169,6 +185,14 @@ def _enter(pid, registers, counts, faults):
         raise ValueError(action)
     _ptrace(PTRACE_SETREGS, pid, None, ctypes.byref(registers))
     return state
+
+
+def _set_signal_code(pid, code):
+    """Gives the signal the program is stopped for the si_code code."""
+    info = ctypes.create_string_buffer(SIGINFO_SIZE)
+    _ptrace(PTRACE_GETSIGINFO, pid, None, info)
+    info[SI_CODE_OFFSET:SI_CODE_OFFSET + 4] = code.to_bytes(4, "little", signed=True)
+    _ptrace(PTRACE_SETSIGINFO, pid, None, info)
 
 
 def _leave(pid, registers, state, calls):

@@ -15,6 +15,7 @@ successfully is lost or written twice.
 import dataclasses
 import errno
 import os
+import signal
 import sys
 import tempfile
 import unittest
@@ -417,6 +418,18 @@ class FaultInjection(unittest.TestCase):
                     with self.subTest(scenario=scenario.name, read=ordinal, transferred=cut):
                         outcome = run(scenario, faults)
                         self.check(outcome, ended_at(scenario, before + call.data[:cut]))
+
+    def test_a_sigfpe_that_is_no_floating_point_trap_changes_nothing(self):
+        # The kernel's codes of an integer division by zero, an integer overflow and a
+        # subscript out of range, reaching the program as it reads: no floating-point trap,
+        # so no report; the handler returns to the read and the run ends as the clean one.
+        codes = {"FPE_INTDIV": 1, "FPE_INTOVF": 2, "FPE_FLTSUB": 8}
+        for scenario in (SCENARIOS[1], SCENARIOS[7]):
+            clean = self.clean_run(scenario)
+            for name, code in codes.items():
+                with self.subTest(scenario=scenario.name, code=name):
+                    outcome = run(scenario, {("read", 1): ("signal", (signal.SIGFPE, code))})
+                    self.check(outcome, (clean.stdout, clean.stderr, clean.status))
 
     def test_a_short_read_of_a_device_that_is_no_terminal_is_a_line(self):
         """Only a terminal's pieces are read on until the line is whole: from another

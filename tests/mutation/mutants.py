@@ -6,6 +6,7 @@ compile; the runner counts those apart. String and character literals, comments 
 preprocessor lines are never changed.
 """
 
+import dataclasses
 import re
 from dataclasses import dataclass
 
@@ -18,15 +19,28 @@ class Mutant:
     operator: str  # what was done there, e.g. "ror-le" (a relational operator made <=)
     original: str  # the line as it stands
     mutated: str  # the line as the mutant has it
+    # 1 for the first mutant of the file with this operator on a line of this text, 2 for the
+    # next (the same operator further right, or the same text on a later line), ...
+    ordinal: int = 1
 
     @property
     def name(self):
         return self.file.removeprefix("console/src/")
 
-    # Stable between runs as long as the line does not move: file, line, column, operator.
+    # Names the mutant in one run's output: file, line, column, operator.
     @property
     def id(self):
         return f"{self.name}:{self.line}:{self.column}:{self.operator}"
+
+    # Names it across edits elsewhere in the file: the file, the operator and the line's text
+    # (blanks around it aside), `#2` after the operator for the second such mutant.
+    @property
+    def key(self):
+        return mutant_key(self.name, self.operator, self.ordinal, self.original.strip())
+
+
+def mutant_key(name, operator, ordinal, text):
+    return f"{name} {operator}{'' if ordinal == 1 else f'#{ordinal}'} `{text}`"
 
 
 # Binary operators: replaced only where a blank stands on each side, which tells `a < b` from
@@ -223,7 +237,13 @@ def file_mutants(root, file):
         mutants += line_mutants(file, index + 1, text, code, inside[index] and starts_statement)
         if code.strip():
             previous = code.rstrip()
-    return mutants
+    seen = {}
+    numbered = []
+    for mutant in sorted(mutants, key=lambda m: (m.line, m.column, m.operator)):
+        same = (mutant.operator, mutant.original.strip())
+        seen[same] = seen.get(same, 0) + 1
+        numbered.append(dataclasses.replace(mutant, ordinal=seen[same]))
+    return numbered
 
 
 def apply(source, mutant):
