@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <limits>
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(HeldTrapsTest, NothingTrapsInsideAndTheEnvironmentComesBackWhole) {
     volatile double zero = 0.0;
     volatile double huge = 1e308;
     volatile long double longZero = 0.0L;
-    volatile long double longHuge = 1e4000L;
+    volatile long double longHuge = std::numeric_limits<long double>::max();
     volatile double one = 1.0;
     volatile double three = 3.0;
     volatile double inexact = one / three; // a flag raised before, which must survive
