@@ -3,9 +3,10 @@
 # emulator: the unit tables and the end-to-end tests on real files, pipes, terminals and
 # devices (the fault-injection test traces x86-64 Linux only and says so). A Windows target,
 # run under Wine, goes through scripts/test-windows.sh, which sets up its Wine prefix. A
-# target with any of its tools missing is skipped, saying which, with status 0. Each build is
-# the preset "target" of CMakePresets.json for that target, in build/test-<name>. Arguments
-# after -- go to ctest, e.g. `bash scripts/test-target.sh linux-armhf -- -R e2e_ocena`.
+# target with any of its tools missing is skipped, saying which, with status 0; one that fails
+# does not keep the next from running, and the last line gives each target's outcome. Each
+# build is the preset "target" of CMakePresets.json for that target, in build/test-<name>.
+# Arguments after -- go to ctest, e.g. `bash scripts/test-target.sh linux-armhf -- -R e2e_ocena`.
 #   bash scripts/test-target.sh NAME... [-- ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,15 +27,19 @@ for name in "${names[@]}"; do
   target_field "$name" name >/dev/null || exit 2
 done
 
-for name in "${names[@]}"; do
+# One target: its build and its tests, stopping at the first step that fails.
+test_one() { # name [ctest arguments...]
+  local name="$1"
+  shift
   if [[ "$(target_field "$name" emulator)" == wine ]]; then
     bash scripts/test-windows.sh "${name#windows-}" -- "$@"
-    continue
+    return
   fi
+  local missing
   missing=$(target_missing_tools "$name")
   if [[ -n "$missing" ]]; then
     echo "== $name SKIPPED: not installed: $missing (bash scripts/install-deps.sh --targets)"
-    continue
+    return
   fi
   targets_export "$name"
   echo "== build for $name (cmake/$CONSOLE_TARGET_TOOLCHAIN)"
@@ -42,4 +47,28 @@ for name in "${names[@]}"; do
   cmake --build --preset target -j "$(nproc)"
   echo "== tests of $name${CONSOLE_TARGET_EMULATOR:+ under $CONSOLE_TARGET_EMULATOR}"
   ctest --preset target -j "$(nproc)" "$@"
+}
+
+# A target that fails does not keep the next from running; the last line gives each
+# target's outcome.
+outcomes=""
+failed=0
+for name in "${names[@]}"; do
+  # A subshell of its own, so that set -e ends only this target; not `(...) || status=$?`,
+  # under which bash ignores set -e inside.
+  set +e
+  (
+    set -e
+    test_one "$name" "$@"
+  )
+  status=$?
+  set -e
+  if [[ $status -eq 0 ]]; then
+    outcomes+="${outcomes:+, }$name passed"
+  else
+    outcomes+="${outcomes:+, }$name FAILED (status $status, see above)"
+    failed=1
+  fi
 done
+echo "== targets: $outcomes"
+exit "$failed"
