@@ -6,30 +6,12 @@
 // are the launcher's own; it ends with the child's exit status.
 #include <string>
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "launcher_support.h"
 
 namespace {
 
-std::string unescaped(const char* text) {
-    std::string bytes;
-    for (const char* at = text; *at != '\0'; ++at) {
-        if (*at == '\\' && (at[1] == 'r' || at[1] == 'n' || at[1] == '\\')) {
-            ++at;
-            bytes += *at == 'r' ? '\r' : *at == 'n' ? '\n' : '\\';
-        } else {
-            bytes += *at;
-        }
-    }
-    return bytes;
-}
-
 void complain(const char* text) {
-    DWORD written = 0;
-    std::string line = "message_pipe_launcher: ";
-    line.append(text).append("\n");
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-              &written, nullptr);
+    launcher::complain("message_pipe_launcher", text);
 }
 
 } // namespace
@@ -73,7 +55,7 @@ int main(int argc, char** argv) {
     }
     CloseHandle(reading);
     for (int index = 2; index < argc; ++index) {
-        const std::string message = unescaped(argv[index]);
+        const std::string message = launcher::unescaped(argv[index]);
         DWORD written = 0;
         WriteFile(writing, message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
     }

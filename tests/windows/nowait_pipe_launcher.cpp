@@ -14,30 +14,12 @@
 #include <cstdlib>
 #include <string>
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "launcher_support.h"
 
 namespace {
 
-std::string unescaped(const char* text) {
-    std::string bytes;
-    for (const char* at = text; *at != '\0'; ++at) {
-        if (*at == '\\' && (at[1] == 'r' || at[1] == 'n' || at[1] == '\\')) {
-            ++at;
-            bytes += *at == 'r' ? '\r' : *at == 'n' ? '\n' : '\\';
-        } else {
-            bytes += *at;
-        }
-    }
-    return bytes;
-}
-
 void complain(const char* text) {
-    DWORD written = 0;
-    std::string line = "nowait_pipe_launcher: ";
-    line.append(text).append("\n");
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-              &written, nullptr);
+    launcher::complain("nowait_pipe_launcher", text);
 }
 
 bool setNoWait(HANDLE pipe) {
@@ -158,7 +140,8 @@ int main(int argc, char** argv) {
     }
     const DWORD delay = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
     if (direction == "input") {
-        return nonBlockingInput(argv[3], delay, argc > 4 ? unescaped(argv[4]) : std::string());
+        return nonBlockingInput(argv[3], delay,
+                                argc > 4 ? launcher::unescaped(argv[4]) : std::string());
     }
     return nonBlockingOutput(argv[3], delay);
 }

@@ -5,8 +5,7 @@
 // child gets the launcher's own). The launcher ends with the child's exit status.
 #include <string>
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "launcher_support.h"
 
 namespace {
 
@@ -48,11 +47,7 @@ HANDLE childHandle(DWORD which, bool absent) {
 }
 
 void complain(const char* text) {
-    DWORD written = 0;
-    std::string line = "std_handle_launcher: ";
-    line.append(text).append("\n");
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-              &written, nullptr);
+    launcher::complain("std_handle_launcher", text);
 }
 
 } // namespace
