@@ -49,8 +49,8 @@ done
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
   if ! command -v sudo >/dev/null; then
-    echo "install-deps.sh: ${missing[*]} must be installed, and this user is not root and has no" \
-      "sudo: install them as root (su -c 'apt-get install ${missing[*]}'), or run this as root" >&2
+    echo "install-deps.sh: ${missing[*]} must be installed, and this user is neither root nor" \
+      "has sudo: install them as root, su -c 'bash $0${*:+ $*}', then run this again" >&2
     exit 1
   fi
   sudo=(sudo)
