@@ -12,5 +12,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Everything is linked statically, the tests too, so an emulator needs no libraries of the
-# target to run them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# target to run them; but for the Debian package (CONSOLE_DEBIAN_PACKAGE), whose programs link
+# the C library dynamically.
+if(NOT CONSOLE_DEBIAN_PACKAGE)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()

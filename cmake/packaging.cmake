@@ -1,10 +1,14 @@
 # Release packages through CPack (`cmake --build <dir> --target package`): the two programs
-# with the user's README, the licence and the run-time error reference, as a zip for Windows
-# and a tar.gz elsewhere, and on Linux a Debian package as well. What each holds is set by
-# cmake/install.cmake.
+# with the user's README, the licence, the changelog and the run-time error reference, as a zip
+# for Windows and a tar.gz elsewhere, with the programs linked statically; or, in a build with
+# CONSOLE_DEBIAN_PACKAGE (the preset release-deb), the Debian package alone, its programs linked
+# dynamically against the C library. What each holds is set by cmake/install.cmake and
+# cmake/debian-package.cmake.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(package_system windows)
+elseif(CONSOLE_DEBIAN_PACKAGE)
+  set(CPACK_GENERATOR DEB)
 else()
   set(CPACK_GENERATOR TGZ)
   string(TOLOWER "${CMAKE_SYSTEM_NAME}" package_system)
@@ -36,15 +40,19 @@ set(CPACK_STRIP_FILES ON)
 # The archive is made from the build, never from the source tree.
 set(CPACK_SOURCE_GENERATOR "")
 
-# The archives take the flat install component, the Debian package the system layout; cpack
-# picks one per generator in cmake/package-layout.cmake.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};archive;/")
-set(CPACK_CONSOLE_SYSTEM_INSTALL_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};system;/")
+# The archives take the flat install component, the Debian package its own.
+if(CONSOLE_DEBIAN_PACKAGE)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
+else()
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};archive;/")
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package-layout.cmake)
 
 # The Debian package, installing under /usr: ocena-truthtab_<version>_<architecture>.deb.
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  list(APPEND CPACK_GENERATOR DEB)
+if(CONSOLE_DEBIAN_PACKAGE)
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    message(FATAL_ERROR "CONSOLE_DEBIAN_PACKAGE: a Debian package is for Linux")
+  endif()
   # Debian's names for the processors, given here rather than asked of the build machine's
   # dpkg, so a cross build is labelled for its target.
   if(package_processor STREQUAL "x86_64")
@@ -58,6 +66,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   else()
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${package_processor})
   endif()
+  # The one place the package's maintainer is set: the project's placeholder address until it
+  # has a real one (the README says so). It signs the changelog's entries too.
   set(CONSOLE_PACKAGE_MAINTAINER "ocena and truthtab developers <ocena-truthtab@example.org>"
       CACHE STRING "Maintainer of the Debian package: name <address>")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CONSOLE_PACKAGE_MAINTAINER}")
@@ -76,9 +86,13 @@ write ends in CR LF, on a terminal and redirected alike, and every input or
 output failure is reported on standard error with a run-time error number
 and exit status 1.")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  # Statically linked programs depend on no library; a dynamic build lists what it links.
-  if(NOT CONSOLE_STATIC_PROGRAMS)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The Depends field is computed from the programs when cpack runs, by the readelf of the
+  # build (any readelf reads every processor's files).
+  set(CPACK_CONSOLE_READELF "${CMAKE_READELF}")
+  if(NOT CPACK_CONSOLE_READELF)
+    find_program(CPACK_CONSOLE_READELF readelf REQUIRED)
   endif()
+  set(CPACK_CONSOLE_DEBIAN_PROGRAMS ${PROJECT_BINARY_DIR}/debian/ocena ${PROJECT_BINARY_DIR}/debian/truthtab)
+  include(${CMAKE_CURRENT_LIST_DIR}/debian-package.cmake)
 endif()
 include(CPack)

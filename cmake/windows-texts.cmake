@@ -28,10 +28,11 @@ endfunction()
 console_windows_text(${user_readme} README.txt)
 console_windows_text(${user_readme_sr} README.sr.txt UTF8_BOM)
 console_windows_text(${licence} LICENSE.txt)
+console_windows_text(${changelog} CHANGELOG.txt)
 console_windows_text(${error_reference} run-time-errors.txt)
 
 install(FILES ${windows_texts_dir}/README.txt ${windows_texts_dir}/README.sr.txt
-              ${windows_texts_dir}/LICENSE.txt
+              ${windows_texts_dir}/LICENSE.txt ${windows_texts_dir}/CHANGELOG.txt
         DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES ${windows_texts_dir}/run-time-errors.txt DESTINATION docs COMPONENT archive
         EXCLUDE_FROM_ALL)

@@ -15,8 +15,11 @@
 # scripts/targets.list, "bench-target" (build/bench-windows-<target>) of CMakePresets.json. A failed build shows its output and the step that failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/arguments.sh
 source scripts/quiet-step.sh
 source scripts/targets.sh
+script_help "$@"
+[[ $# -eq 0 ]] || script_bad_argument "$1"
 runs="${BENCH_RUNS:-3000}"
 reader_runs="${BENCH_READER_RUNS:-11}"
 wine_runs="${BENCH_WINE_RUNS:-200}"

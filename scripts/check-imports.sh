@@ -5,6 +5,8 @@
 # Windows. Prints each one's imports.
 #   bash scripts/check-imports.sh [--system-dlls] OBJDUMP FILE.exe...
 set -euo pipefail
+source "$(dirname "$0")/arguments.sh"
+script_help "$@"
 allowed='^KERNEL32\.dll$'
 what="DLLs other than KERNEL32"
 if [[ "${1:-}" == --system-dlls ]]; then
@@ -12,6 +14,11 @@ if [[ "${1:-}" == --system-dlls ]]; then
   what="non-system DLLs"
   shift
 fi
+if [[ $# -lt 2 ]]; then
+  echo "usage: bash scripts/check-imports.sh [--system-dlls] OBJDUMP FILE.exe..." >&2
+  exit 2
+fi
+[[ "$1" == -* ]] && script_bad_argument "$1"
 objdump="$1"
 shift
 for exe in "$@"; do

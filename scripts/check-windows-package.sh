@@ -31,9 +31,10 @@ declare -A sources=(
   [README.txt]=docs/user-readme.txt
   [README.sr.txt]=docs/sr/user-readme.txt
   [LICENSE.txt]=LICENSE
+  [CHANGELOG.txt]=CHANGELOG.md
   [docs/run-time-errors.txt]=docs/run-time-errors.md
 )
-for name in README.txt README.sr.txt LICENSE.txt docs/run-time-errors.txt; do
+for name in README.txt README.sr.txt LICENSE.txt CHANGELOG.txt docs/run-time-errors.txt; do
   [[ -f "$folder/$name" ]] || fail "$folder holds no $name"
   bom=""
   [[ "$name" == README.sr.txt ]] && bom=$'\xef\xbb\xbf'
@@ -42,7 +43,7 @@ for name in README.txt README.sr.txt LICENSE.txt docs/run-time-errors.txt; do
   lines=$(tr -cd '\n' <"$folder/$name" | wc -c)
   echo "$name: ${sources[$name]}, $lines lines, each ended by CR LF${bom:+, UTF-8 after its BOM}"
 done
-for name in LICENSE docs/run-time-errors.md; do
+for name in LICENSE CHANGELOG.md docs/run-time-errors.md; do
   [[ ! -e "$folder/$name" ]] || fail "$folder still holds $name beside its .txt"
 done
 

@@ -6,8 +6,13 @@
 # target in that many processes.
 # The corpus grows in build/fuzz/corpus/<target>, seeded from tests/fuzz/corpus/<target>;
 # a finding is kept in build/fuzz/findings/<target>/ and fails the script.
+#   bash scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/arguments.sh
+script_help "$@"
+[[ $# -le 1 ]] || script_bad_argument "$2"
+[[ $# -eq 0 || "$1" =~ ^[1-9][0-9]*$ ]] || script_bad_argument "$1 (seconds per target, a whole number)"
 seconds="${1:-${FUZZ_SECONDS:-50}}"
 targets=(${FUZZ_TARGETS:-format_text free_form_reader input_splits reader_model mixed_statements})
 parallel=()

@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
-#   --windows   adds the packages of the Windows targets: mingw-w64 cross compilers and Wine
+# Installs the Debian packages that are missing for what is asked, with apt-get, as root or
+# through sudo. It says in one line what it installs; apt's output goes to a log, shown only
+# when the install fails.
+#   bash scripts/install-deps.sh [--run] [--targets] [--windows] [--package]
+#   (nothing)   the developers' tools: the native build and every test of it, the formatting
+#               check, git
+#   --run       only what building and running the programs needs (scripts/run.sh)
 #   --targets   adds the packages of every target of scripts/targets.list: cross compilers,
-#               qemu and Wine
+#               qemu and Wine (the test command's)
+#   --windows   adds those of the Windows targets only
+#   --package   adds what the package command checks with: lintian, dpkg-shlibdeps
 set -euo pipefail
+source "$(dirname "$0")/arguments.sh"
 source "$(dirname "$0")/targets.sh"
+script_help "$@"
 
-packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format python3 googletest strace
-  libfast-float-dev)
-case "${1:-}" in
---windows) targets=$(target_names emulator=wine) ;;
---targets) targets=$(target_names) ;;
-*) targets="" ;;
-esac
+# What the run preset's build needs; the one list to change with that build's toolchain.
+run_packages=(cmake ninja-build g++ libfast-float-dev)
+developer_packages=(clang libclang-rt-dev clang-format python3 googletest strace git)
+package_packages=(lintian dpkg-dev)
+
+developer=1 package=0 targets=""
+for argument in "$@"; do
+  case "$argument" in
+  --run) developer=0 ;;
+  --targets) targets=$(target_names) ;;
+  --windows) [[ -n "$targets" ]] || targets=$(target_names emulator=wine) ;;
+  --package) package=1 ;;
+  *) script_bad_argument "$argument" ;;
+  esac
+done
+packages=("${run_packages[@]}")
+((developer)) && packages+=("${developer_packages[@]}")
+((package)) && packages+=("${package_packages[@]}")
 for target in $targets; do
   read -r -a target_packages <<<"$(target_field "$target" packages)"
   packages+=("${target_packages[@]}")
@@ -26,12 +46,27 @@ for package in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "installing: ${missing[*]}"
 sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps.sh: ${missing[*]} must be installed, and this user is neither root nor" \
+      "has sudo: install them as root, su -c 'bash $0${*:+ $*}', then run this again" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+
+log=$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX.log")
+echo "installing ${missing[*]} (apt's output in $log, kept if it fails)" >&2
+failed() {
+  cat "$log" >&2
+  echo "install-deps.sh: $1 failed; its output is above and in $log" >&2
+  exit 1
+}
+
 # The 32-bit Wine is an i386 package: dpkg must know that architecture before apt-get update.
 if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  "${sudo[@]}" dpkg --add-architecture i386
+  "${sudo[@]}" dpkg --add-architecture i386 >>"$log" 2>&1 || failed "dpkg --add-architecture i386"
 fi
 # Another apt or dpkg (an unattended upgrade, another checkout's install) may hold the package
 # locks: both steps wait for them, up to 30 minutes, rather than fail at once. apt-get install
@@ -41,14 +76,17 @@ lock_wait=1800
 update_errors=$(mktemp)
 trap 'rm -f "$update_errors"' EXIT
 update_started=$SECONDS
-until "${sudo[@]}" env LC_ALL=C apt-get update -q 2>"$update_errors"; do
-  cat "$update_errors" >&2
+until "${sudo[@]}" env LC_ALL=C apt-get update -q >>"$log" 2>"$update_errors"; do
+  cat "$update_errors" >>"$log"
   if ! grep -q '^E: Could not get lock' "$update_errors" || ((SECONDS - update_started > lock_wait)); then
-    exit 1
+    failed "apt-get update"
   fi
-  echo "waiting for another apt or dpkg to release its lock"
+  echo "waiting for another apt or dpkg to release its lock" >&2
   sleep 5
 done
-cat "$update_errors" >&2
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
-  -o DPkg::Lock::Timeout="$lock_wait" "${missing[@]}"
+cat "$update_errors" >>"$log"
+# sudo passes on no environment of its own accord: env sets the front end past it.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get install -y -q \
+  --no-install-recommends -o DPkg::Lock::Timeout="$lock_wait" "${missing[@]}" >>"$log" 2>&1 ||
+  failed "apt-get install"
+rm -f "$log"

@@ -36,5 +36,8 @@
 # to build/mutate/results.tsv, so two runs can be compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/arguments.sh
+# The tool's own parser rejects an argument it does not take, with status 2.
+script_help "$@"
 bash scripts/install-deps.sh >&2
 exec python3 tests/mutation/mutate.py "$@"

@@ -10,35 +10,34 @@
 #   bash scripts/test-target.sh NAME... [-- ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/arguments.sh
 source scripts/targets.sh
+script_help "$@"
 
 names=()
 while [[ $# -gt 0 && "$1" != -- ]]; do
+  target_field "$1" name >/dev/null 2>&1 || script_bad_argument "$1 (the targets: $(target_names | xargs))"
   names+=("$1")
   shift
 done
 [[ "${1:-}" == -- ]] && shift
+ctest_arguments=("$@")
 if [[ ${#names[@]} -eq 0 ]]; then
   echo "usage: bash scripts/test-target.sh NAME... [-- ctest arguments...]; the targets:" \
     $(target_names) >&2
   exit 2
 fi
-for name in "${names[@]}"; do
-  target_field "$name" name >/dev/null || exit 2
-done
 
 # One target: its build and its tests, stopping at the first step that fails.
-test_one() { # name [ctest arguments...]
-  local name="$1"
-  shift
-  if [[ "$(target_field "$name" emulator)" == wine ]]; then
-    bash scripts/test-windows.sh "${name#windows-}" -- "$@"
-    return
-  fi
-  local missing
+test_one() { # name
+  local name="$1" missing
   missing=$(target_missing_tools "$name")
   if [[ -n "$missing" ]]; then
-    echo "== $name SKIPPED: not installed: $missing (bash scripts/install-deps.sh --targets)"
+    target_skip_line "$name" "$missing"
+    return "$target_skipped"
+  fi
+  if [[ "$(target_field "$name" emulator)" == wine ]]; then
+    bash scripts/test-windows.sh "${name#windows-}" -- "${ctest_arguments[@]}"
     return
   fi
   targets_export "$name"
@@ -46,29 +45,7 @@ test_one() { # name [ctest arguments...]
   cmake --preset target >/dev/null
   cmake --build --preset target -j "$(nproc)"
   echo "== tests of $name${CONSOLE_TARGET_EMULATOR:+ under $CONSOLE_TARGET_EMULATOR}"
-  ctest --preset target -j "$(nproc)" "$@"
+  ctest --preset target -j "$(nproc)" "${ctest_arguments[@]}"
 }
 
-# A target that fails does not keep the next from running; the last line gives each
-# target's outcome.
-outcomes=""
-failed=0
-for name in "${names[@]}"; do
-  # A subshell of its own, so that set -e ends only this target; not `(...) || status=$?`,
-  # under which bash ignores set -e inside.
-  set +e
-  (
-    set -e
-    test_one "$name" "$@"
-  )
-  status=$?
-  set -e
-  if [[ $status -eq 0 ]]; then
-    outcomes+="${outcomes:+, }$name passed"
-  else
-    outcomes+="${outcomes:+, }$name FAILED (status $status, see above)"
-    failed=1
-  fi
-done
-echo "== targets: $outcomes"
-exit "$failed"
+targets_each test_one "${names[@]}"

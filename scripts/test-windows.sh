@@ -10,20 +10,20 @@
 #   bash scripts/test-windows.sh [x86_64] [x86] [-- ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/arguments.sh
 source scripts/targets.sh
+script_help "$@"
 
 targets=()
 while [[ $# -gt 0 && "$1" != -- ]]; do
+  [[ $(target_field "windows-$1" emulator 2>/dev/null) == wine ]] ||
+    script_bad_argument "$1 (the Windows targets: $(target_names emulator=wine | sed 's/^windows-//' | xargs))"
   targets+=("$1")
   shift
 done
 [[ "${1:-}" == -- ]] && shift
 ctest_arguments=("$@")
 [[ ${#targets[@]} -eq 0 ]] && mapfile -t targets < <(target_names emulator=wine | sed 's/^windows-//')
-install_hint="bash scripts/install-deps.sh --windows"
-
-# The 32-bit Wine loader of Debian's wine32 package.
-has_wine32() { [[ -x /usr/lib/wine/wine ]] || dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "ok installed"; }
 
 # A Wine prefix made before wine32 was installed fails every program ("could not load
 # kernel32.dll, status c0000135"): one without syswow64 is made afresh.
@@ -56,20 +56,21 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
-prefixes=()
-stop_servers() {
-  local prefix
-  for prefix in "${prefixes[@]}"; do
-    WINEPREFIX="$prefix" wineserver -k </dev/null >/dev/null 2>&1 || true
-  done
-}
-trap stop_servers EXIT
-
-# One target: its build, the imports check and its tests. It stops at the first step that
-# fails; it runs in a subshell of its own, so that the failure ends only this target.
-test_target() { # target triple
-  local target="$1" triple="$2" preset=target dir="build/test-windows-$1"
-  targets_export "windows-$target"
+# One target, windows-<target>: its build, the imports check and its tests. It stops at the
+# first step that fails; targets_each runs it in a subshell of its own, so that the failure
+# ends only this target, and the prefix's server is stopped as the subshell ends.
+test_target() { # name
+  local name="$1" target="${1#windows-}" preset=target dir="build/test-$1" missing
+  missing=$(target_missing_tools "$name")
+  if [[ -n "$missing" ]]; then
+    target_skip_line "$name" "$missing"
+    return "$target_skipped"
+  fi
+  local objdump triple
+  objdump=$(target_field "$name" tools | tr ' ' '\n' | grep -- '-objdump$')
+  triple=${objdump%-objdump}
+  targets_export "$name"
+  trap 'WINEPREFIX="$PWD/'"$dir"'/wineprefix" wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
   echo "== cross build for Windows $target"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"
@@ -88,45 +89,4 @@ test_target() { # target triple
   "${fixed_layout[@]}" ctest --preset "$preset" -j "$(nproc)" "${ctest_arguments[@]}"
 }
 
-# A target that fails does not stop the next one; the last line names each target's outcome.
-summary=()
-failed=0
-for target in "${targets[@]}"; do
-  name="windows-$target"
-  if [[ $(target_field "$name" emulator 2>/dev/null) != wine ]]; then
-    echo "unknown Windows target: $target ($(target_names emulator=wine | sed 's/^windows-//' | xargs))" >&2
-    exit 2
-  fi
-  objdump=$(target_field "$name" tools | tr ' ' '\n' | grep -- '-objdump$')
-  triple=${objdump%-objdump}
-  missing=$(target_missing_tools "$name")
-  [[ -z "$missing" && "$target" == x86 ]] && ! has_wine32 && missing="wine32 (the 32-bit Wine)"
-  if [[ -n "$missing" ]]; then
-    echo "== Windows $target SKIPPED: $missing is not installed ($install_hint)"
-    summary+=("$target skipped")
-    continue
-  fi
-
-  prefixes+=("$PWD/build/test-windows-$target/wineprefix")
-  # Not `(...) || status=$?`: bash ignores set -e inside a command whose status is tested.
-  set +e
-  (
-    set -e
-    test_target "$target" "$triple"
-  )
-  status=$?
-  set -e
-  if [[ $status -eq 0 ]]; then
-    summary+=("$target passed")
-  else
-    summary+=("$target FAILED (status $status, see above)")
-    failed=1
-  fi
-done
-
-outcomes=""
-for outcome in "${summary[@]}"; do
-  outcomes+="${outcomes:+, }$outcome"
-done
-echo "== Windows targets: $outcomes"
-exit "$failed"
+targets_each test_target "${targets[@]/#/windows-}"

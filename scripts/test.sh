@@ -7,11 +7,16 @@
 # kind of emulator (Wine; qemu, whatever its processor) one after another in one lane. A
 # target whose tools are missing is skipped, saying so (bash scripts/install-deps.sh
 # --targets installs them). Each build is a preset of CMakePresets.json.
+# It installs first what is missing of the tools of every target (install-deps.sh --targets).
 # FUZZ_SECONDS sets the fuzzing time of each target: 10 s by default, 50 s in CI (.ci/run).
+#   bash scripts/test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/arguments.sh
 source scripts/targets.sh
-bash scripts/install-deps.sh
+script_help "$@"
+[[ $# -eq 0 ]] || script_bad_argument "$1"
+bash scripts/install-deps.sh --targets
 
 jobs=$(nproc)
 export FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
@@ -21,7 +26,13 @@ stage() {
 }
 
 stage "formatting"
-if ! git ls-files -z '*.cpp' '*.h' | xargs -0 -n 16 -P "$jobs" clang-format --dry-run --Werror; then
+# The sources that git tracks; where this is no git checkout (or git cannot read it), those of
+# the source folders.
+sources=$(mktemp)
+trap 'rm -f "$sources"' EXIT
+git ls-files -z '*.cpp' '*.h' >"$sources" 2>/dev/null ||
+  find bench console ocena truthtab tests windows -name '*.cpp' -print0 -o -name '*.h' -print0 >"$sources"
+if ! xargs -0 -n 16 -P "$jobs" clang-format --dry-run --Werror <"$sources"; then
   echo "formatting: the files above differ from .clang-format (clang-format -i FILE mends one)" >&2
   exit 1
 fi
@@ -88,7 +99,9 @@ for lane in "${lanes[@]}"; do
     cat "$logs/$lane.log"
     failed+=("$lane")
   else
-    grep -E '^==|tests passed|tests failed|\(Skipped\)|^Done|number_of_executed_units' "$logs/$lane.log" || true
+    # The lines of skipped targets come once, at the end.
+    grep -E '^==|tests passed|tests failed|\(Skipped\)|^Done|number_of_executed_units' "$logs/$lane.log" |
+      grep -v '^== [^ ]* SKIPPED: ' || true
   fi
 done
 if [[ ${#failed[@]} -ne 0 ]]; then
