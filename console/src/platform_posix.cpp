@@ -5,6 +5,7 @@
 #define _FILE_OFFSET_BITS 64
 
 #include "platform.h"
+#include "floating_point_traps.h"
 #include "x87_control.h"
 
 #include <cerrno>
@@ -265,11 +266,11 @@ void enableFloatingPointTraps(TrapHandler handler) {
     fesetround(FE_TONEAREST);
     x87::setControlWord(x87::withDoublePrecisionToNearest(x87::controlWord()));
     feclearexcept(FE_ALL_EXCEPT);
-    fedisableexcept(FE_ALL_EXCEPT);
-    // Most ARM processors, and qemu, keep the trap bits clear: feenableexcept fails.
-    checkingFlags = !trapsWanted || feenableexcept(trappingExceptions) == -1;
+    traps::disableAll();
+    // Most ARM processors, and qemu, keep the trap bits clear: enabling them fails.
+    checkingFlags = !trapsWanted || !traps::enableTheThree();
     if (checkingFlags) {
-        fedisableexcept(FE_ALL_EXCEPT); // none of a partly enabled set is left to trap
+        traps::disableAll(); // none of a partly enabled set is left to trap
     }
 }
 
