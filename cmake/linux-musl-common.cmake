@@ -80,6 +80,7 @@ musl_compiler_file(${CMAKE_CXX_COMPILER} include compiler_headers)
 musl_compiler_file(${CMAKE_CXX_COMPILER} crtbeginT.o crt_begin)
 musl_compiler_file(${CMAKE_CXX_COMPILER} crtend.o crt_end)
 musl_compiler_file(${CMAKE_CXX_COMPILER} libgcc.a libgcc)
+musl_compiler_file(${CMAKE_CXX_COMPILER} libgcc_eh.a libgcc_eh)
 if(NOT cxx_headers)
   message(FATAL_ERROR "${CMAKE_CXX_COMPILER} lists no C++ header directory of its own")
 endif()
@@ -99,9 +100,11 @@ set(CMAKE_CXX_FLAGS_INIT "${cxx_header_flags}")
 
 # Every executable is static: an emulator needs no library of the target, and no musl
 # dynamic loader need be installed where they run. The C library and libgcc in a group, so
-# that either may call the other.
+# that either may call the other; libgcc_eh for the unwinding tables of 32-bit ARM, which
+# name its personality routines in every object compiled with exceptions (the demo program:
+# it links the layer as the unit tests build it); the programs, compiled without, need none.
 set(musl_link_start "-static -nostdlib ${musl_lib}/crt1.o ${musl_lib}/crti.o ${crt_begin}")
-set(musl_link_end "-L${musl_lib} -Wl,--start-group ${musl_lib}/libc.a ${libgcc} -Wl,--end-group ${crt_end} ${musl_lib}/crtn.o")
+set(musl_link_end "-L${musl_lib} -Wl,--start-group ${musl_lib}/libc.a ${libgcc} ${libgcc_eh} -Wl,--end-group ${crt_end} ${musl_lib}/crtn.o")
 foreach(language C CXX)
   set(CMAKE_${language}_LINK_EXECUTABLE
     "<CMAKE_${language}_COMPILER> <FLAGS> <CMAKE_${language}_LINK_FLAGS> <LINK_FLAGS> ${musl_link_start} <OBJECTS> -o <TARGET> <LINK_LIBRARIES> ${musl_link_end}")
