@@ -4,8 +4,8 @@
 // or more fails (EOVERFLOW), and a write at such an offset fails (EFBIG). Before any header.
 #define _FILE_OFFSET_BITS 64
 
-#include "platform.h"
 #include "floating_point_traps.h"
+#include "platform.h"
 #include "x87_control.h"
 
 #include <cerrno>
