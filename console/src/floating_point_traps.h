@@ -16,7 +16,4 @@ bool enableTheThree();
 // Masks every exception: nothing traps.
 void disableAll();
 
-// Whether any exception traps now.
-bool anyEnabled();
-
 } // namespace console::platform::traps

@@ -15,8 +15,4 @@ void disableAll() {
     fedisableexcept(FE_ALL_EXCEPT);
 }
 
-bool anyEnabled() {
-    return fegetexcept() != 0;
-}
-
 } // namespace console::platform::traps

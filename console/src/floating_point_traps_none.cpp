@@ -11,8 +11,4 @@ bool enableTheThree() {
 
 void disableAll() {}
 
-bool anyEnabled() {
-    return false;
-}
-
 } // namespace console::platform::traps

@@ -37,8 +37,4 @@ void disableAll() {
     setControlRegister(controlRegister() & ~allMasks);
 }
 
-bool anyEnabled() {
-    return (controlRegister() & allMasks) != 0;
-}
-
 } // namespace console::platform::traps

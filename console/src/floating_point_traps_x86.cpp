@@ -18,9 +18,4 @@ void disableAll() {
     x87::setControlWord(static_cast<unsigned short>(x87::controlWord() | x87::allMasks));
 }
 
-bool anyEnabled() {
-    return (sse::controlRegister() & sse::allMasks) != sse::allMasks ||
-           (x87::controlWord() & x87::allMasks) != x87::allMasks;
-}
-
 } // namespace console::platform::traps
