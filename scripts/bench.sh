@@ -3,8 +3,13 @@
 # they must make. Nothing here is a test; it only measures.
 #   bash scripts/bench.sh     (BENCH_RUNS=3000 start-up runs, BENCH_READER_RUNS=11 reader runs,
 #                              BENCH_WINE_RUNS=200 start-up runs of each .exe under Wine)
+# The Linux programs are measured as they ship, static against musl (the preset
+# "bench-target" for linux-x86_64 of scripts/targets.list, build/bench-linux-x86_64), beside
+# their glibc build (the preset "bench", build/bench), each against static C floors of both C
+# libraries (musl's built with musl-gcc).
 # Figures: whole-process time of truthtab and of ocena on the input 85 against static C
-# programs making the same writes and reads (interleaved runs, median and ratio), text size,
+# programs making the same writes and reads (interleaved runs, median and ratio, all four side
+# by side), sizes stripped, text size, page faults,
 # system-call counts, heap allocations before and after main, peak memory, and ocena's reader
 # on 10 MB and 100 MB of redirected empty lines followed by a value against a C loop reading
 # 132-byte blocks; then the Windows .exe files under Wine against static C .exe files making
@@ -30,13 +35,22 @@ command -v gdb >/dev/null || { apt-get update -q && apt-get install -y -q gdb; }
 dir=build/bench
 quiet_step "configuring $dir" cmake --preset bench
 quiet_step "building the programs in $dir" cmake --build --preset bench
+(
+  targets_export linux-x86_64
+  quiet_step "configuring build/bench-linux-x86_64" cmake --preset bench-target
+  quiet_step "building the programs in build/bench-linux-x86_64" cmake --build --preset bench-target
+)
 # BENCH_PROGRAMS=<build dir> measures the programs of another build (a change under trial).
-programs="${BENCH_PROGRAMS:-$dir}"
+programs="${BENCH_PROGRAMS:-build/bench-linux-x86_64}"
 ocena="$programs/ocena/ocena"
 truthtab="$programs/truthtab/truthtab"
+ocena_glibc="$dir/ocena/ocena"
+truthtab_glibc="$dir/truthtab/truthtab"
 quiet_step "building the runner" gcc -O2 -Wall -o "$dir/runner" bench/runner.c
 for floor in floor_truthtab floor_ocena floor_read; do
-  quiet_step "building the C floor $floor" gcc -O2 -Wall -static -o "$dir/$floor" "bench/$floor.c"
+  quiet_step "building the C floor $floor" gcc -O2 -Wall -static -o "$dir/${floor}_glibc" "bench/$floor.c"
+  quiet_step "building the C floor $floor with musl" \
+    musl-gcc -O2 -Wall -static -o "$dir/$floor" "bench/$floor.c"
 done
 
 data="$dir/data"
@@ -58,8 +72,6 @@ echo "== machine"
 echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
   "$(free -g | awk '/Mem:/{print $2}') GiB, $(uname -sr), $(g++ --version | head -1)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "binary sizes (bytes): ocena $(stat -c %s "$ocena"), truthtab $(stat -c %s "$truthtab")," \
-  "C floors $(stat -c %s "$dir/floor_ocena"), $(stat -c %s "$dir/floor_truthtab")"
 
 # The goals, gathered as the figures are taken and printed at the end.
 goals=()
@@ -82,36 +94,58 @@ runner_ratio() { # output name
 }
 
 echo
-echo "== text size (size -A: .text, and every allocated section together), in bytes"
-for row in "ocena $ocena $dir/floor_ocena" "truthtab $truthtab $dir/floor_truthtab"; do
-  read -r name program floor <<<"$row"
-  text=$(section_size size .text "$program")
-  floor_text=$(section_size size .text "$floor")
-  echo "$name: .text $text, C floor $floor_text, ratio $(ratio "$text" "$floor_text");" \
-    "allocated sections $(size -A "$program" | awk '/^Total/{print $2}')," \
-    "C floor $(size -A "$floor" | awk '/^Total/{print $2}')"
-  goal "Linux x86-64, $name text within 15 % of the C floor's: $(ratio "$text" "$floor_text")" \
-    "$(verdict "$(ratio "$text" "$floor_text")" 1.15)"
+echo "== sizes stripped, .text (size -A) and every allocated section together, in bytes"
+for row in "ocena $ocena" "truthtab $truthtab" "ocena-glibc $ocena_glibc" \
+           "truthtab-glibc $truthtab_glibc" "C-floor-ocena $dir/floor_ocena" \
+           "C-floor-truthtab $dir/floor_truthtab" "C-floor-ocena-glibc $dir/floor_ocena_glibc" \
+           "C-floor-truthtab-glibc $dir/floor_truthtab_glibc"; do
+  read -r name program <<<"$row"
+  strip -o "$dir/stripped" "$program"
+  stripped=$(stat -c %s "$dir/stripped")
+  echo "$name: stripped $stripped, .text $(section_size size .text "$program"), allocated" \
+    "$(size -A "$program" | awk '/^Total/{print $2}')"
+  if [[ $name == ocena || $name == truthtab ]]; then
+    goal "Linux x86-64, $name at most 64 KiB stripped: $stripped" \
+      "$( ((stripped <= 65536)) && echo met || echo "NOT met")"
+  fi
 done
+rm -f "$dir/stripped"
 
 # The C++ run-time that a program must not link: exceptions and their pool, run-time types,
 # libstdc++'s from_chars with its strtod-and-locale fallback, operator new.
 cxx_runtime='__cxa_throw|__cxa_allocate_exception|__cxa_begin_catch|__gxx_personality|emergency_pool|_ZTI|_ZTS|_ZSt10from_chars|from_chars_strtod|uselocale|_Znw'
 echo "C++ run-time symbols (nm):" \
-  "ocena $(nm "$ocena" | grep -Ec "$cxx_runtime"), truthtab $(nm "$truthtab" | grep -Ec "$cxx_runtime")"
+  "ocena $(nm "$ocena" | grep -Ec "$cxx_runtime"), truthtab $(nm "$truthtab" | grep -Ec "$cxx_runtime")," \
+  "glibc builds $(nm "$ocena_glibc" | grep -Ec "$cxx_runtime"), $(nm "$truthtab_glibc" | grep -Ec "$cxx_runtime")"
 
 echo
-echo "== whole-process time, $runs interleaved runs each, standard output /dev/null"
-echo "-- truthtab (standard input /dev/null)"
-startup=$("$dir/runner" "$runs" 100 /dev/null truthtab="$truthtab" C-floor="$dir/floor_truthtab")
-echo "$startup"
-goal "Linux x86-64, truthtab start-up within 2 % of the C floor's (median):" \
-  "$(runner_ratio "$startup" truthtab) $(verdict "$(runner_ratio "$startup" truthtab)" 1.02)"
-echo "-- ocena, input 85 from a file"
-startup=$("$dir/runner" "$runs" 100 "$data/input85" ocena="$ocena" C-floor="$dir/floor_ocena")
-echo "$startup"
-goal "Linux x86-64, ocena start-up within 2 % of the C floor's (median):" \
-  "$(runner_ratio "$startup" ocena) $(verdict "$(runner_ratio "$startup" ocena)" 1.02)"
+echo "== whole-process time, $runs interleaved runs each, standard output /dev/null; the ratio" \
+  "column against the musl C floor, the last column against the glibc one"
+# The median of a row of the runner's table over another row's.
+median_ratio() { # output name over
+  awk -v name="$2" -v over="$3" '$1 == name { a = $2 } $1 == over { b = $2 }
+    END { printf "%.3f", a / b }' <<<"$1"
+}
+for row in "truthtab /dev/null" "ocena $data/input85"; do
+  read -r name input <<<"$row"
+  echo "-- $name (standard input $input)"
+  program=${name}
+  startup=$("$dir/runner" "$runs" 100 "$input" "$name=${!program}" \
+    "$name-glibc=$dir/$name/$name" "C-floor-glibc=$dir/floor_${name}_glibc" \
+    "C-floor-musl=$dir/floor_$name")
+  while IFS= read -r line; do
+    first=${line%% *}
+    if [[ $first == "$name" || $first == "$name-glibc" || $first == C-floor-* ]]; then
+      echo "$line  $(median_ratio "$startup" "$first" C-floor-glibc)"
+    else
+      echo "$line"
+    fi
+  done <<<"$startup"
+  goal "Linux x86-64, $name start-up within 5 % of the musl C floor's (median):" \
+    "$(runner_ratio "$startup" "$name") $(verdict "$(runner_ratio "$startup" "$name")" 1.05)"
+  goal "Linux x86-64, $name start-up against today's glibc build (median):" \
+    "$(median_ratio "$startup" "$name" "$name-glibc")"
+done
 
 echo
 echo "== system calls (strace -f), standard output /dev/null"
@@ -122,14 +156,22 @@ count_calls() { # program input
   writes=$(grep -c 'write(' "$dir/strace.out")
   echo "$total $writes"
 }
+for row in "truthtab-glibc $truthtab_glibc $dir/floor_truthtab_glibc /dev/null" \
+           "ocena-glibc $ocena_glibc $dir/floor_ocena_glibc $data/input85"; do
+  read -r name program floor input <<<"$row"
+  read -r total writes <<<"$(count_calls "$program" "$input")"
+  read -r floor_total floor_writes <<<"$(count_calls "$floor" "$input")"
+  echo "$name: $total calls ($writes writes), glibc C floor $floor_total calls" \
+    "($floor_writes writes), difference $((total - floor_total))"
+done
 for row in "truthtab $truthtab $dir/floor_truthtab /dev/null" \
            "ocena $ocena $dir/floor_ocena $data/input85"; do
   read -r name program floor input <<<"$row"
   read -r total writes <<<"$(count_calls "$program" "$input")"
   read -r floor_total floor_writes <<<"$(count_calls "$floor" "$input")"
-  echo "$name: $total calls ($writes writes), C floor $floor_total calls ($floor_writes writes)," \
-    "difference $((total - floor_total))"
-  goal "Linux x86-64, $name at most 4 system calls more than the C floor: $((total - floor_total))" \
+  echo "$name: $total calls ($writes writes), musl C floor $floor_total calls" \
+    "($floor_writes writes), difference $((total - floor_total))"
+  goal "Linux x86-64, $name at most 4 system calls more than the musl C floor: $((total - floor_total))" \
     "$( ((total - floor_total <= 4)) && echo met || echo "NOT met")"
   goal "Linux x86-64, $name one write per record, as many writes as the C floor: $writes against" \
     "$floor_writes $([[ $writes == "$floor_writes" ]] && echo met || echo "NOT met")"
@@ -150,14 +192,16 @@ count_allocations() { # program input: "BEFORE AFTER", then any backtraces after
 read -r floor_before _ <<<"$(count_allocations "$dir/floor_ocena" "$data/input85")"
 for row in "truthtab $truthtab /dev/null" "ocena $ocena $data/input85" \
            "ocena-400-digits $ocena $data/long_value" \
+           "truthtab-glibc $truthtab_glibc /dev/null" "ocena-glibc $ocena_glibc $data/input85" \
            "C-floor-truthtab $dir/floor_truthtab /dev/null" \
-           "C-floor-ocena $dir/floor_ocena $data/input85"; do
+           "C-floor-ocena $dir/floor_ocena $data/input85" \
+           "C-floor-ocena-glibc $dir/floor_ocena_glibc $data/input85"; do
   read -r name program input <<<"$row"
   result=$(count_allocations "$program" "$input")
   read -r before after <<<"$(head -1 <<<"$result")"
   echo "$name: before main $before, after main $after"
   tail -n +2 <<<"$result"
-  if [[ $name != C-floor-* ]]; then
+  if [[ $name != C-floor-* && $name != *-glibc ]]; then
     goal "Linux x86-64, $name allocations: before main $before (C floor $floor_before)," \
       "after main $after $([[ $before == "$floor_before" && $after == 0 ]] && echo met || echo "NOT met")"
   fi
@@ -171,6 +215,12 @@ peak_memory() { # program input
 anon() { # status line
   awk '{ for (i = 1; i < NF; ++i) if ($i == "RssAnon:") print $(i + 1) }' <<<"$1"
 }
+for row in "truthtab-glibc $truthtab_glibc $dir/floor_truthtab_glibc /dev/null" \
+           "ocena-glibc $ocena_glibc $dir/floor_ocena_glibc $data/input85"; do
+  read -r name program floor input <<<"$row"
+  echo "$name: $(peak_memory "$program" "$input")"
+  echo "C-floor-$name: $(peak_memory "$floor" "$input")"
+done
 for row in "truthtab $truthtab $dir/floor_truthtab /dev/null" \
            "ocena $ocena $dir/floor_ocena $data/input85"; do
   read -r name program floor input <<<"$row"

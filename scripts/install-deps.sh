@@ -16,8 +16,8 @@ source "$(dirname "$0")/targets.sh"
 script_help "$@"
 
 # What the run preset's build needs; the one list to change with that build's toolchain.
-run_packages=(cmake ninja-build g++ libfast-float-dev)
-developer_packages=(clang libclang-rt-dev clang-format python3 googletest strace git)
+run_packages=(cmake ninja-build g++ musl-dev libfast-float-dev)
+developer_packages=(clang libclang-rt-dev clang-format python3 googletest strace git musl-tools)
 package_packages=(lintian dpkg-dev)
 
 developer=1 package=0 targets=""
@@ -64,10 +64,13 @@ failed() {
   exit 1
 }
 
-# The 32-bit Wine is an i386 package: dpkg must know that architecture before apt-get update.
-if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  "${sudo[@]}" dpkg --add-architecture i386 >>"$log" 2>&1 || failed "dpkg --add-architecture i386"
-fi
+# A package of another architecture (the 32-bit Wine, wine32:i386; musl for a cross target,
+# musl-dev:arm64): dpkg must know that architecture before apt-get update.
+for architecture in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' | sort -u); do
+  dpkg --print-foreign-architectures | grep -qx "$architecture" && continue
+  "${sudo[@]}" dpkg --add-architecture "$architecture" >>"$log" 2>&1 ||
+    failed "dpkg --add-architecture $architecture"
+done
 # Another apt or dpkg (an unattended upgrade, another checkout's install) may hold the package
 # locks: both steps wait for them, up to 30 minutes, rather than fail at once. apt-get install
 # waits by itself; apt-get update does not wait for the lock of the package lists, so it runs

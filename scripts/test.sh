@@ -67,8 +67,9 @@ lanes=(fuzz)
 declare -A commands=([fuzz]="bash scripts/fuzz.sh")
 for name in $(target_names); do
   emulator=$(target_field "$name" emulator)
-  [[ -z "$emulator" ]] && continue # the native target: the stages above
   lane=${emulator%%-*}
+  # The native target as it ships (musl), beside its glibc builds of the stages above.
+  [[ -z "$emulator" ]] && lane=native
   if [[ -z "${commands[$lane]:-}" ]]; then
     lanes+=("$lane")
     commands[$lane]="bash scripts/test-target.sh"

@@ -4,6 +4,7 @@
 // or more fails (EOVERFLOW), and a write at such an offset fails (EFBIG). Before any header.
 #define _FILE_OFFSET_BITS 64
 
+#include "floating_point_traps.h"
 #include "platform.h"
 #include "x87_control.h"
 
@@ -265,11 +266,11 @@ void enableFloatingPointTraps(TrapHandler handler) {
     fesetround(FE_TONEAREST);
     x87::setControlWord(x87::withDoublePrecisionToNearest(x87::controlWord()));
     feclearexcept(FE_ALL_EXCEPT);
-    fedisableexcept(FE_ALL_EXCEPT);
-    // Most ARM processors, and qemu, keep the trap bits clear: feenableexcept fails.
-    checkingFlags = !trapsWanted || feenableexcept(trappingExceptions) == -1;
+    traps::disableAll();
+    // Most ARM processors, and qemu, keep the trap bits clear: enabling them fails.
+    checkingFlags = !trapsWanted || !traps::enableTheThree();
     if (checkingFlags) {
-        fedisableexcept(FE_ALL_EXCEPT); // none of a partly enabled set is left to trap
+        traps::disableAll(); // none of a partly enabled set is left to trap
     }
 }
 

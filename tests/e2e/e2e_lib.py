@@ -25,7 +25,8 @@ Input for a file is written before the start; for a pipe, a fifo or a socket it 
 the program runs, as one piece or as a list of pieces, each after `pause` seconds (a writer
 that is late, or sends a line in pieces), and the writing end is then closed. `fsize` sets a
 file-size limit (RLIMIT_FSIZE) with SIGXFSZ at its default, as a shell's `ulimit -f` does;
-`nofile` the limit on open descriptors (RLIMIT_NOFILE), as `ulimit -n` does. The large files
+`nofile` the limit on open descriptors (RLIMIT_NOFILE), as `ulimit -n` does; `address_space` the
+limit on the program's address space in bytes (RLIMIT_AS), as `ulimit -v` does in KiB. The large files
 are sparse: they take no disk.
 `during(process)` runs once the program has started, before any input is fed.
 """
@@ -152,7 +153,7 @@ class Program:
 
     def run(self, arguments=(), stdin="null", stdout="pipe", stderr="pipe", input=b"",
             typed=None, timeout=20.0, pause=0.0, room=0, drain_after=0.3, fsize=None,
-            nofile=None, during=None):
+            nofile=None, during=None, address_space=None):
         """Runs the program to its end.
 
         input is the whole of standard input for file and pipe (or a list of pieces, see the
@@ -160,7 +161,7 @@ class Program:
         (wait_for_bytes, bytes_to_type) steps instead.
         """
         options = _Options(input, typed, timeout, pause, room, drain_after, fsize, nofile,
-                           during)
+                           during, address_space)
         return _run(self.argv(arguments), stdin, stdout, stderr, options)
 
     def start_on_terminal(self, arguments=(), controlling=False):
@@ -214,6 +215,7 @@ class _Options:
     fsize: object
     nofile: object  # the limit on open descriptors (ulimit -n), None for the test's own
     during: object
+    address_space: object = None  # bytes (ulimit -v), None for the test's own
 
 
 FILLER = b"#"
@@ -408,6 +410,9 @@ class _Devices:
             signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             if options.fsize is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (options.fsize, options.fsize))
+            if options.address_space is not None:  # nothing more is allocated before the exec
+                limit = options.address_space
+                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
             if options.nofile is not None:  # last: nothing more is opened before the exec
                 hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
                 resource.setrlimit(resource.RLIMIT_NOFILE, (options.nofile, hard))
