@@ -6,7 +6,9 @@
 # .deb installs them under /usr; every .exe imports KERNEL32 alone. Every package is listed and
 # checked before the script ends: lintian --pedantic passes each .deb with no error and no
 # warning, and the programs installed from each .deb are run (the end-to-end tests natively,
-# their exact bytes under the target's emulator when it is not this machine's). Last,
+# their exact bytes under the target's emulator when it is not this machine's); the Linux
+# archives' programs are static and write their exact bytes (natively or under the emulator);
+# the .exe files import KERNEL32 alone and carry their resources. The test command runs it. Last,
 # `cmake --install` and the removal by its install_manifest.txt that the README gives.
 #   bash scripts/package.sh
 set -euo pipefail
@@ -79,6 +81,16 @@ check_archive() { # archive, its target
   for member in "ocena$suffix" "truthtab$suffix" README.txt README.sr.txt "${documents[@]}"; do
     grep -qxF "$folder/$member" <<<"$members" || fail "$archive holds no $folder/$member"
   done
+  if [[ "$archive" == *.tar.gz ]]; then
+    mkdir -p "$scratch/$folder"
+    tar xzf "$archive" -C "$scratch/$folder"
+    local program
+    for program in ocena truthtab; do
+      readelf --program-headers "$scratch/$folder/$folder/$program" | grep -q INTERP &&
+        fail "$archive: $program is not linked statically"
+    done
+    check_exact_bytes "$scratch/$folder/$folder" "$target" "unpacked from the archive"
+  fi
   if [[ "$archive" == *.zip ]]; then
     local objdump
     objdump=$(target_field "$target" tools | tr ' ' '\n' | grep -- '-objdump$')
@@ -157,28 +169,33 @@ check_deb() { # .deb file, its target
     return
   fi
 
-  local runner=()
-  read -r -a runner <<<"$(target_field "$target" emulator)"
-  if [[ ${#runner[@]} -eq 0 ]] || ! command -v "${runner[0]}" >/dev/null; then
-    echo "installed programs not run: the package is for $architecture, and no emulator runs it"
-    return
-  fi
   # The target's C library, which the cross compiler brings, in place of the system's.
   local triple
   triple=$(target_field "$target" deb_toolchain)
-  export QEMU_LD_PREFIX="/usr/${triple%.cmake}"
-  "${runner[@]}" "$root/usr/bin/truthtab" </dev/null >"$scratch/truthtab.out" 2>"$scratch/truthtab.err" ||
-    fail "the installed truthtab ended with status $?: $(cat "$scratch/truthtab.err")"
+  QEMU_LD_PREFIX="/usr/${triple%.cmake}" check_exact_bytes "$root/usr/bin" "$target" \
+    "installed in a temporary root"
+}
+
+# Both programs of a folder, run natively or under the target's emulator: truthtab and
+# ocena (input 85) write their exact bytes and nothing on standard error.
+check_exact_bytes() { # folder, its target, what the folder is (for the line it prints)
+  local folder="$1" target="$2" what="$3" runner=()
+  read -r -a runner <<<"$(target_field "$target" emulator)"
+  if [[ ${#runner[@]} -gt 0 ]] && ! command -v "${runner[0]}" >/dev/null; then
+    echo "$what: the programs not run: no ${runner[0]} here"
+    return
+  fi
+  "${runner[@]}" "$folder/truthtab" </dev/null >"$scratch/truthtab.out" 2>"$scratch/truthtab.err" ||
+    fail "$what: truthtab ended with status $?: $(cat "$scratch/truthtab.err")"
   cmp -s "$scratch/truthtab.out" <(printf '%s' "$truthtab_output") ||
-    fail "the installed truthtab wrote other bytes: $(od -c "$scratch/truthtab.out")"
-  [[ ! -s "$scratch/truthtab.err" ]] || fail "the installed truthtab wrote to standard error"
-  printf '85\n' | "${runner[@]}" "$root/usr/bin/ocena" >"$scratch/ocena.out" 2>"$scratch/ocena.err" ||
-    fail "the installed ocena ended with status $?"
+    fail "$what: truthtab wrote other bytes: $(od -c "$scratch/truthtab.out")"
+  [[ ! -s "$scratch/truthtab.err" ]] || fail "$what: truthtab wrote to standard error"
+  printf '85\n' | "${runner[@]}" "$folder/ocena" >"$scratch/ocena.out" 2>"$scratch/ocena.err" ||
+    fail "$what: ocena ended with status $?"
   cmp -s "$scratch/ocena.out" <(printf '%s' "$ocena_85_output") ||
-    fail "the installed ocena wrote other bytes: $(od -c "$scratch/ocena.out")"
-  [[ ! -s "$scratch/ocena.err" ]] || fail "the installed ocena wrote to standard error"
-  unset QEMU_LD_PREFIX
-  echo "installed in a temporary root: truthtab and ocena (input 85) write their exact bytes under ${runner[0]}"
+    fail "$what: ocena wrote other bytes: $(od -c "$scratch/ocena.out")"
+  [[ ! -s "$scratch/ocena.err" ]] || fail "$what: ocena wrote to standard error"
+  echo "$what: truthtab and ocena (input 85) write their exact bytes${runner[0]:+ under ${runner[0]}}"
 }
 
 # `cmake --install` of a release build into a temporary prefix, then the removal the README

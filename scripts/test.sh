@@ -2,12 +2,13 @@
 # Builds everything and runs every test, the quick checks first so that a slip fails in
 # seconds: formatting, then the g++ build with its unit tests, then the rest of the g++ tests
 # (the real programs end to end, the injected faults). Then clang (the sticky-flag check that
-# stands in where a processor cannot trap), the sanitizers, and side by side the fuzz targets
-# and every other target of scripts/targets.list, each under its emulator: the targets of one
-# kind of emulator (Wine; qemu, whatever its processor) one after another in one lane. A
-# target whose tools are missing is skipped, saying so (bash scripts/install-deps.sh
-# --targets installs them). Each build is a preset of CMakePresets.json.
-# It installs first what is missing of the tools of every target (install-deps.sh --targets).
+# stands in where a processor cannot trap), the sanitizers, and side by side the fuzz targets,
+# the package command (scripts/package.sh: what ships, made and checked) and every other
+# target of scripts/targets.list, each under its emulator: the targets of one kind of
+# emulator (Wine; qemu, whatever its processor) one after another in one lane. A target whose
+# tools are missing is skipped, saying so. Each build is a preset of CMakePresets.json.
+# It installs first what is missing of the tools of every target and of the package checks
+# (install-deps.sh --targets --package).
 # FUZZ_SECONDS sets the fuzzing time of each target: 10 s by default, 50 s in CI (.ci/run).
 #   bash scripts/test.sh
 set -euo pipefail
@@ -16,7 +17,7 @@ source scripts/arguments.sh
 source scripts/targets.sh
 script_help "$@"
 [[ $# -eq 0 ]] || script_bad_argument "$1"
-bash scripts/install-deps.sh --targets
+bash scripts/install-deps.sh --targets --package
 
 jobs=$(nproc)
 export FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
@@ -76,12 +77,16 @@ for name in $(target_names); do
   fi
   commands[$lane]+=" $name"
 done
-declare -A pids
 emulated=$(for lane in "${lanes[@]:1}"; do
   printf '%s under %s; ' "${commands[$lane]#bash scripts/test-target.sh }" "$lane"
 done)
-stage "side by side: fuzzing (${FUZZ_SECONDS} s per target) and every other target under its" \
-  "emulator: ${emulated%; }"
+# What ships, made as the package command makes it and checked as it checks it: lintian on
+# each .deb, its programs' end-to-end tests, the archives' programs run, the .exe imports.
+lanes+=(package)
+commands[package]="bash scripts/package.sh"
+declare -A pids
+stage "side by side: fuzzing (${FUZZ_SECONDS} s per target), the packages, and every other" \
+  "target under its emulator: ${emulated%; }"
 for lane in "${lanes[@]}"; do
   (
     status=0
