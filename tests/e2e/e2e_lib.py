@@ -169,7 +169,12 @@ class Program:
         in a session of its own; with controlling, the terminal is that session's
         controlling terminal, so its hang-up signals the program."""
         terminal = Terminal()
-        preexec = _take_controlling_terminal if controlling else None
+
+        def preexec():
+            _interrupts_as_at_a_terminal()
+            if controlling:
+                fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
         process = subprocess.Popen(self.argv(arguments), stdin=terminal.slave,
                                    stdout=terminal.slave, stderr=subprocess.PIPE,
                                    start_new_session=True, preexec_fn=preexec)
@@ -177,8 +182,12 @@ class Program:
         return process, terminal
 
 
-def _take_controlling_terminal():
-    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+def _interrupts_as_at_a_terminal():
+    """The program starts with SIGINT and SIGQUIT at their defaults, as a command typed at a
+    terminal does, even when the tests run in a background job of a shell, which starts
+    them ignored (a program rightly keeps them ignored then)."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    signal.signal(signal.SIGQUIT, signal.SIG_DFL)
 
 
 def process_state(pid):
@@ -408,6 +417,7 @@ class _Devices:
                     os.close(fd)
             signal.signal(signal.SIGPIPE, signal.SIG_DFL)
             signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+            _interrupts_as_at_a_terminal()
             if options.fsize is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (options.fsize, options.fsize))
             if options.address_space is not None:  # nothing more is allocated before the exec
