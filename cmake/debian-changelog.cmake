@@ -7,8 +7,10 @@
 #   cmake -DSOURCE=CHANGELOG.md -DOUTPUT=changelog -DPACKAGE=name -DVERSION=x.y.z
 #         -DMAINTAINER="name <address>" -P cmake/debian-changelog.cmake
 
-# A date of the changelog, 2026-12-25, as Debian writes it: Fri, 25 Dec 2026 00:00:00 +0000.
-function(debian_date iso result)
+# A date of the changelog, 2026-12-25, as Debian writes it: Fri, 25 Dec 2026 23:59:00 +0000,
+# earlier by a minute for each newer entry of the same date (a patch release on the day of the
+# last one), so that every entry is later than the one before it, as Debian requires.
+function(debian_date iso newer_same_day result)
   if(NOT iso MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
     message(FATAL_ERROR "${SOURCE}: \"${iso}\" is no date of the form 2026-12-25")
   endif()
@@ -28,7 +30,22 @@ function(debian_date iso result)
   list(GET weekdays ${weekday} weekday_name)
   math(EXPR month_index "${month} - 1")
   list(GET months ${month_index} month_name)
-  set(${result} "${weekday_name}, ${CMAKE_MATCH_3} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+  math(EXPR minute_of_day "23 * 60 + 59 - ${newer_same_day}")
+  if(minute_of_day LESS 0)
+    message(FATAL_ERROR "${SOURCE}: more than a day's minutes of entries dated ${iso}")
+  endif()
+  math(EXPR hour "${minute_of_day} / 60")
+  math(EXPR minute "${minute_of_day} % 60")
+  string(LENGTH "${hour}" digits)
+  if(digits EQUAL 1)
+    set(hour "0${hour}")
+  endif()
+  string(LENGTH "${minute}" digits)
+  if(digits EQUAL 1)
+    set(minute "0${minute}")
+  endif()
+  set(${result} "${weekday_name}, ${CMAKE_MATCH_3} ${month_name} ${year} ${hour}:${minute}:00 +0000"
+    PARENT_SCOPE)
 endfunction()
 
 # One point of the changelog, its words refilled after the first line's lead and the others'.
@@ -95,15 +112,20 @@ foreach(heading IN LISTS headings)
       continue()
     endif()
     set(entry_version ${VERSION})
-    string(TIMESTAMP today "%Y-%m-%d" UTC)
-    debian_date(${today} date)
+    string(TIMESTAMP entry_day "%Y-%m-%d" UTC)
   elseif(heading MATCHES "^## ([0-9][^ ]*) - ([0-9-]+)$")
     set(entry_version ${CMAKE_MATCH_1})
-    debian_date(${CMAKE_MATCH_2} date)
+    set(entry_day ${CMAKE_MATCH_2})
   else()
     message(FATAL_ERROR "${SOURCE}: \"${heading}\" is neither \"## Unreleased\" nor \"## VERSION - DATE\"")
   endif()
 
+  # The entries come newest first: those already written on this day are the newer ones.
+  set(same_day ${days_written})
+  list(FILTER same_day INCLUDE REGEX "^${entry_day}$")
+  list(LENGTH same_day newer_same_day)
+  list(APPEND days_written ${entry_day})
+  debian_date(${entry_day} ${newer_same_day} date)
   string(APPEND changelog "${PACKAGE} (${entry_version}) unstable; urgency=medium\n\n")
   # Paragraphs: a subsection's heading, a point ("- " and its following lines), or plain text.
   string(REGEX REPLACE "\n(### |- )" "\n\n\\1" body "${body}")

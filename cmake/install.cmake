@@ -25,7 +25,15 @@ set(user_readme_sr ${PROJECT_SOURCE_DIR}/docs/sr/user-readme.txt)
 set(error_reference ${PROJECT_SOURCE_DIR}/docs/run-time-errors.md)
 set(licence ${PROJECT_SOURCE_DIR}/LICENSE)
 set(changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-# The manual pages carry the version.
+# The manual pages carry the version and its date: that of its section in CHANGELOG.md
+# ("## 1.1.0 - 2026-12-25"), or today's while the version is unreleased.
+file(STRINGS ${changelog} release_heading REGEX "^## ${PROJECT_VERSION} - [0-9-]+$")
+if(release_heading MATCHES " - ([0-9-]+)$")
+  set(CONSOLE_RELEASE_DATE ${CMAKE_MATCH_1})
+else()
+  string(TIMESTAMP CONSOLE_RELEASE_DATE "%Y-%m-%d" UTC)
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
 set(manual_pages)
 foreach(program ocena truthtab)
   configure_file(${PROJECT_SOURCE_DIR}/docs/${program}.1.in ${PROJECT_BINARY_DIR}/docs/${program}.1 @ONLY)

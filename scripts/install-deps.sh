@@ -48,9 +48,12 @@ done
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
-  if ! command -v sudo >/dev/null; then
+  # sudo must be there and let this user in: asked once here (without a prompt when it can),
+  # so that a user it refuses, or one it cannot ask for a password, gets the way out rather
+  # than a failed apt-get.
+  if ! command -v sudo >/dev/null || ! { sudo -n true 2>/dev/null || sudo -v; }; then
     echo "install-deps.sh: ${missing[*]} must be installed, and this user is neither root nor" \
-      "has sudo: install them as root, su -c 'bash $0${*:+ $*}', then run this again" >&2
+      "allowed sudo: install them as root, su -c 'bash $0${*:+ $*}', then run this again" >&2
     exit 1
   fi
   sudo=(sudo)

@@ -14,7 +14,11 @@ if [[ $# -gt 1 ]]; then
 elif [[ $# -eq 1 ]]; then
   case "$1" in
   ocena | truthtab) program="$1" ;;
-  *) script_bad_argument "$1" ;;
+  -*) script_bad_argument "$1" ;;
+  *)
+    echo "run.sh: no program $1: ocena or truthtab (--help for the usage)" >&2
+    exit 2
+    ;;
   esac
 fi
 bash scripts/install-deps.sh --run >&2
