@@ -159,10 +159,10 @@ check_deb() { # .deb file, its target
     [[ "$shlibdeps" == "$depends" ]] ||
       fail "Depends is \"$depends\", dpkg-shlibdeps finds \"$shlibdeps\""
     echo "Depends: $depends, as dpkg-shlibdeps finds"
-    echo "-- the end-to-end tests of the installed programs"
-    python3 tests/e2e/test_ocena.py --ocena "$root/usr/bin/ocena" >"$scratch/e2e.log" 2>&1 &&
-      python3 tests/e2e/test_truthtab.py --truthtab "$root/usr/bin/truthtab" >>"$scratch/e2e.log" 2>&1 &&
-      python3 tests/e2e/test_standard_handles.py --ocena "$root/usr/bin/ocena" \
+    echo "-- the end-to-end tests of the installed programs (with the Python the installer provides)"
+    /usr/bin/python3 tests/e2e/test_ocena.py --ocena "$root/usr/bin/ocena" >"$scratch/e2e.log" 2>&1 &&
+      /usr/bin/python3 tests/e2e/test_truthtab.py --truthtab "$root/usr/bin/truthtab" >>"$scratch/e2e.log" 2>&1 &&
+      /usr/bin/python3 tests/e2e/test_standard_handles.py --ocena "$root/usr/bin/ocena" \
         --truthtab "$root/usr/bin/truthtab" >>"$scratch/e2e.log" 2>&1 ||
       { cat "$scratch/e2e.log" >&2 && fail "the installed programs fail the end-to-end tests"; }
     grep -E '^(Ran|OK|FAILED)' "$scratch/e2e.log"

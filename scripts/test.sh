@@ -116,7 +116,7 @@ if [[ ${#failed[@]} -ne 0 ]]; then
 fi
 
 skipped=$(for lane in "${lanes[@]:1}"; do cat "$logs/$lane.log"; done | grep -E '^== .* SKIPPED' || true)
-if ! python3 tests/fault/syscall_faults.py; then
+if ! /usr/bin/python3 tests/fault/syscall_faults.py; then
   skipped+="${skipped:+$'\n'}== the fault-injection tests did NOT run (see the line above)"
 fi
 if [[ -n "$skipped" ]]; then
