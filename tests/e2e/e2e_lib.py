@@ -171,7 +171,7 @@ class Program:
         terminal = Terminal()
 
         def preexec():
-            _interrupts_as_at_a_terminal()
+            _signals_as_at_a_terminal()
             if controlling:
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
@@ -182,12 +182,13 @@ class Program:
         return process, terminal
 
 
-def _interrupts_as_at_a_terminal():
-    """The program starts with SIGINT and SIGQUIT at their defaults, as a command typed at a
-    terminal does, even when the tests run in a background job of a shell, which starts
-    them ignored (a program rightly keeps them ignored then)."""
-    signal.signal(signal.SIGINT, signal.SIG_DFL)
-    signal.signal(signal.SIGQUIT, signal.SIG_DFL)
+def _signals_as_at_a_terminal():
+    """The program starts with SIGINT, SIGQUIT and SIGHUP at their defaults, as a command
+    typed at a terminal does, even when the tests run in a background job of a shell (which
+    starts it with SIGINT and SIGQUIT ignored) or under nohup (SIGHUP ignored): a program
+    rightly keeps a signal ignored that it was started with ignored."""
+    for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
 
 
 def process_state(pid):
@@ -417,7 +418,7 @@ class _Devices:
                     os.close(fd)
             signal.signal(signal.SIGPIPE, signal.SIG_DFL)
             signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
-            _interrupts_as_at_a_terminal()
+            _signals_as_at_a_terminal()
             if options.fsize is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (options.fsize, options.fsize))
             if options.address_space is not None:  # nothing more is allocated before the exec
