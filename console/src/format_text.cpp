@@ -1,12 +1,13 @@
 #include "format_text.h"
 
+#include "large_static_record.h"
 #include "run_time_error.h"
 
 namespace console {
 
 namespace {
 
-constinit FormatText parsedText;
+CONSOLE_LARGE_STATIC_RECORD constinit FormatText parsedText;
 
 constexpr std::int64_t largestNumber = 2147483647;
 

@@ -1,5 +1,6 @@
 #include "formatted_write.h"
 
+#include "large_static_record.h"
 #include "output_editing.h"
 #include "record_writer.h"
 #include "run_time_error.h"
@@ -8,7 +9,7 @@
 
 namespace console {
 
-constinit FormattedWrite formattedWrite;
+CONSOLE_LARGE_STATIC_RECORD constinit FormattedWrite formattedWrite;
 
 void FormattedWrite::begin(const char* formatText, std::int32_t length) {
     open_ = true;

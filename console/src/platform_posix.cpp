@@ -9,11 +9,13 @@
 #include "x87_control.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <fenv.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -186,6 +188,73 @@ void onFloatingPointSignal(int, siginfo_t* info, void*) {
     trapHandler(kindOfTrap(code));
 }
 
+// musl's sigaction, the first time a process sets a handler, also unblocks the two signals it
+// uses itself (threads, cancellation): a system call more at every start. The kernel's own
+// call sets the handler alone. Used with musl on x86-64, where the handler returns through
+// the restorer below (the kernel requires one there), and on aarch64, where the kernel
+// returns through its vdso's trampoline when none is given. Elsewhere, or when the call
+// fails, the C library's sigaction sets it.
+#if defined(__linux__) && !defined(__GLIBC__) && (defined(__x86_64__) || defined(__aarch64__))
+constexpr bool kernelSignalActionUsed = true;
+
+// The kernel's form of a handler's record (the C library's struct sigaction is another).
+struct KernelSignalAction {
+    void (*handler)(int, siginfo_t*, void*);
+    unsigned long flags;
+    void (*restorer)();
+    std::uint64_t mask;
+};
+
+#if defined(__x86_64__)
+} // namespace
+} // namespace console::platform
+
+// Where a handler returns to: the system call that restores the interrupted context from the
+// signal frame on the stack (rt_sigreturn, 15 on x86-64).
+extern "C" void console_platform_signal_return();
+asm(".text\n"
+    ".globl console_platform_signal_return\n"
+    ".hidden console_platform_signal_return\n"
+    ".type console_platform_signal_return, @function\n"
+    "console_platform_signal_return:\n"
+    "    mov $15, %eax\n"
+    "    syscall\n"
+    ".size console_platform_signal_return, . - console_platform_signal_return\n");
+
+namespace console::platform {
+namespace {
+
+constexpr unsigned long restorerGiven = 0x04000000; // SA_RESTORER
+constexpr void (*signalRestorer)() = console_platform_signal_return;
+#else
+constexpr unsigned long restorerGiven = 0;
+constexpr void (*signalRestorer)() = nullptr;
+#endif
+
+bool setTrapHandlerByKernel() {
+    const KernelSignalAction action{onFloatingPointSignal, SA_SIGINFO | restorerGiven,
+                                    signalRestorer, 0};
+    return syscall(SYS_rt_sigaction, SIGFPE, &action, nullptr, sizeof action.mask) == 0;
+}
+#else
+constexpr bool kernelSignalActionUsed = false;
+
+bool setTrapHandlerByKernel() {
+    return false;
+}
+#endif
+
+void setTrapHandler() {
+    if (kernelSignalActionUsed && setTrapHandlerByKernel()) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_sigaction = onFloatingPointSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, nullptr);
+}
+
 } // namespace
 
 StandardClassification classifyStandardHandles() {
@@ -258,11 +327,7 @@ constinit bool checkingFlags = false;
 
 void enableFloatingPointTraps(TrapHandler handler) {
     trapHandler = handler;
-    struct sigaction action {};
-    action.sa_sigaction = onFloatingPointSignal;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGFPE, &action, nullptr);
+    setTrapHandler();
     fesetround(FE_TONEAREST);
     x87::setControlWord(x87::withDoublePrecisionToNearest(x87::controlWord()));
     feclearexcept(FE_ALL_EXCEPT);
