@@ -156,21 +156,16 @@ count_calls() { # program input
   writes=$(grep -c 'write(' "$dir/strace.out")
   echo "$total $writes"
 }
-for row in "truthtab-glibc $truthtab_glibc $dir/floor_truthtab_glibc /dev/null" \
-           "ocena-glibc $ocena_glibc $dir/floor_ocena_glibc $data/input85"; do
-  read -r name program floor input <<<"$row"
+for row in "truthtab-glibc glibc $truthtab_glibc $dir/floor_truthtab_glibc /dev/null" \
+           "ocena-glibc glibc $ocena_glibc $dir/floor_ocena_glibc $data/input85" \
+           "truthtab musl $truthtab $dir/floor_truthtab /dev/null" \
+           "ocena musl $ocena $dir/floor_ocena $data/input85"; do
+  read -r name library program floor input <<<"$row"
   read -r total writes <<<"$(count_calls "$program" "$input")"
   read -r floor_total floor_writes <<<"$(count_calls "$floor" "$input")"
-  echo "$name: $total calls ($writes writes), glibc C floor $floor_total calls" \
+  echo "$name: $total calls ($writes writes), $library C floor $floor_total calls" \
     "($floor_writes writes), difference $((total - floor_total))"
-done
-for row in "truthtab $truthtab $dir/floor_truthtab /dev/null" \
-           "ocena $ocena $dir/floor_ocena $data/input85"; do
-  read -r name program floor input <<<"$row"
-  read -r total writes <<<"$(count_calls "$program" "$input")"
-  read -r floor_total floor_writes <<<"$(count_calls "$floor" "$input")"
-  echo "$name: $total calls ($writes writes), musl C floor $floor_total calls" \
-    "($floor_writes writes), difference $((total - floor_total))"
+  [[ "$library" == musl ]] || continue # the goal is the shipped programs'
   goal "Linux x86-64, $name at most 4 system calls more than the musl C floor: $((total - floor_total))" \
     "$( ((total - floor_total <= 4)) && echo met || echo "NOT met")"
   goal "Linux x86-64, $name one write per record, as many writes as the C floor: $writes against" \
