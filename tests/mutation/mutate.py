@@ -316,11 +316,20 @@ class Tree:
         return run(["cmake", "--build", str(self.build), "-j", "1"], ROOT)
 
     def test(self, timeout, tests=None):
+        """Runs the tests, the unit tests first: they take a second or two and kill most
+        mutants, and a run stops at its first failure. Gives (status, output) of the last
+        run, status None when it ran out of time."""
+        if tests is not None:
+            return self.run_tests(timeout, tests)
+        status, output = self.run_tests(timeout, ["-L", "unit"] + self.tests)
+        if status != 0:
+            return status, output
+        return self.run_tests(timeout, ["-LE", "unit"] + self.tests)
+
+    def run_tests(self, timeout, tests):
         # Side by side: most of a test's time is spent waiting for the programs it drives.
-        # ctest starts the longest tests first (by their last run's times), and the
-        # end-to-end tests, which drive the real programs, kill the most mutants.
         command = ["ctest", "--test-dir", str(self.build), "-j", str(self.test_jobs),
-                   "--stop-on-failure", "--timeout", str(timeout)] + (tests or self.tests)
+                   "--stop-on-failure", "--timeout", str(timeout)] + tests
         if self.wine:
             command = FIXED_LAYOUT + command
         return run(command, ROOT, timeout + 60, self.environment or None)
