@@ -157,8 +157,11 @@ class Pass:
         # A survivor of the tests then runs the fault-injection test in the same build.
         self.fault_tests = fault_tests
         self.most_trees = most_trees
-        # Scheduling: the seconds a mutant takes here, a first guess until some have run.
+        # Scheduling: the seconds a mutant takes here, a first guess until some have run; apart
+        # for the listed equivalents, which survive and so run every test.
         self.cost = cost
+        self.listed_cost = 3 * cost
+        self.listed_queued = 0
         self.queue = collections.deque()
         self.idle = []  # prepared trees waiting for a mutant
         self.tree_count = 0
@@ -344,14 +347,17 @@ class Tree:
             # The unit tests are listed by running them after the link; a mutant that breaks
             # that has compiled.
             return "killed" if "Error running test executable" in output else "compile-failure"
-        status, output = self.test(timeout)
+        if fault_timeout is None:
+            return self.verdict(mutant, *self.test(timeout))
+        # The fault-injection test, half a minute of ptrace, runs beside the end-to-end
+        # tests once the unit tests have passed; a kill by it alone is counted apart.
+        status, output = self.run_tests(timeout, ["-L", "unit"] + self.tests)
+        if status != 0:
+            return self.verdict(mutant, status, output)
+        status, output = self.run_tests(max(timeout, fault_timeout), ["-LE", "unit"])
         verdict = self.verdict(mutant, status, output)
-        if verdict == "survived" and fault_timeout is not None:
-            status, output = self.test(fault_timeout, ["-L", "fault"])
-            verdict = self.verdict(mutant, status, output)
-            if verdict != "survived":
-                verdict = "fault"
-        return verdict
+        failed = set(re.findall(r"^\s*\d+ - (\S+) \(", output.partition("tests FAILED:")[2], re.M))
+        return "fault" if verdict != "survived" and failed == {"fault_injection"} else verdict
 
     @staticmethod
     def verdict(mutant, status, output):
@@ -437,6 +443,7 @@ class Campaign:
         for mutant in listed:
             for p in self.routes[mutant]:
                 p.queue.append(mutant)
+                p.listed_queued += 1
         for mutant in others:
             self.routes[mutant][0].queue.append(mutant)
         self.total = sum(len(p.queue) for p in self.passes)
@@ -453,6 +460,8 @@ class Campaign:
                     continue
                 tests_pass, tree = chosen
                 mutant = tests_pass.queue.popleft()
+                if mutant.key in self.equivalents:
+                    tests_pass.listed_queued -= 1
                 self.busy += 1
                 tests_pass.running += 1
                 thread = threading.Thread(target=self.work, args=(tests_pass, tree, mutant))
@@ -475,7 +484,8 @@ class Campaign:
         for p in self.passes:
             if not p.queue or (not p.idle and p.tree_count >= p.most_trees):
                 continue
-            need = len(p.queue) * p.cost / (p.running + 1)
+            need = ((len(p.queue) - p.listed_queued) * p.cost
+                    + p.listed_queued * p.listed_cost) / (p.running + 1)
             if best is None or need > best[0]:
                 best = (need, p)
         if best is None:
@@ -504,7 +514,10 @@ class Campaign:
             tests_pass.running -= 1
             tests_pass.idle.append(tree)
             # A running mean of the time a mutant takes here, for choose().
-            tests_pass.cost = 0.9 * tests_pass.cost + 0.1 * seconds
+            if mutant.key in self.equivalents:
+                tests_pass.listed_cost = 0.9 * tests_pass.listed_cost + 0.1 * seconds
+            else:
+                tests_pass.cost = 0.9 * tests_pass.cost + 0.1 * seconds
             self.settle(tests_pass, mutant, outcome)
             self.lock.notify_all()
 
