@@ -210,11 +210,9 @@ def make_passes(args):
                                    target=name, tools=("clang++",), cost=20.0, most_trees=4))
             continue
         wine = row["emulator"] == "wine"
-        # The Wine console test is left out: in a prefix that stays up for a whole run its
-        # program's exit after a console read slows from a twentieth of a second to ten
-        # seconds and more as Wine's service processes pile up in the prefix (see
-        # docs/mutation-testing.md), so that the test would meet its time limit and kill
-        # mutants that change nothing.
+        # The Wine console test runs last and alone, on a fresh start of the prefix's server
+        # (Tree.test): after the other end-to-end tests have run side by side in the prefix,
+        # each exit of its program after a console read takes ten seconds.
         tests = ["-E", "e2e_wine_console"] if wine else []
         passes.append(Pass(name, f"the tests of {name} under {row['emulator']}", name,
                            # As the test preset "target" configures it.
@@ -327,7 +325,20 @@ class Tree:
         status, output = self.run_tests(timeout, ["-L", "unit"] + self.tests)
         if status != 0:
             return status, output
-        return self.run_tests(timeout, ["-LE", "unit"] + self.tests)
+        status, output = self.run_tests(timeout, ["-LE", "unit"] + self.tests)
+        if status != 0 or not self.wine:
+            return status, output
+        return self.console_test(timeout)
+
+    def console_test(self, timeout):
+        """The Wine console test, alone on a fresh start of the prefix's server: it takes
+        seconds then, and about two minutes in a prefix whose server has run the other
+        end-to-end tests side by side (each exit of its program after a console read then
+        waits ten seconds), which would kill mutants by its time limit."""
+        self.wine_command(["wineserver", "-k"])
+        self.wine_command(["wineserver", "-w"])
+        self.wine_command(["wineserver", "-p"])
+        return self.run_tests(timeout, ["-R", "^e2e_wine_console$"])
 
     def run_tests(self, timeout, tests):
         # Side by side: most of a test's time is spent waiting for the programs it drives.
