@@ -132,7 +132,14 @@ def run(command, cwd, timeout=None, env=None):
         return process.returncode, output.decode(errors="replace")
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
-        output, _ = process.communicate()
+        try:
+            output, _ = process.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            # A process outside the group holds the output open (a Wine program, which
+            # belongs to the prefix's server): the output so far is all there is.
+            process.stdout.close()
+            process.wait()
+            output = b""
         return None, output.decode(errors="replace")
 
 
@@ -346,7 +353,14 @@ class Tree:
                    "--stop-on-failure", "--timeout", str(timeout)] + tests
         if self.wine:
             command = FIXED_LAYOUT + command
-        return run(command, ROOT, timeout + 60, self.environment or None)
+        status, output = run(command, ROOT, timeout + 60, self.environment or None)
+        if self.wine and (status is None or "***Timeout" in output):
+            # The programs a timed-out test started under Wine belong to the prefix's
+            # server, not to the test: ending the server ends them.
+            self.wine_command(["wineserver", "-k"])
+            self.wine_command(["wineserver", "-w"])
+            self.wine_command(["wineserver", "-p"])
+        return status, output
 
     def outcome(self, mutant, timeout, fault_timeout=None):
         if self.mutated not in (None, mutant.file):
