@@ -13,6 +13,14 @@ PROMPT = b"uneti broj poena"
 GRADE = PROMPT + CRLF + b"slovna ocena: B" + CRLF + b"numericka ocena:  9" + CRLF
 END_OF_FILE = report(6501, "read", "end of file encountered")
 DISK_FULL = report(6422, "write", "no space left on device")
+# Wine's console hides the cursor around each write to a terminal; those bytes are Wine's.
+WINE_CURSOR = (b"\x1b[?25l", b"\x1b[?25h")
+
+
+def without_wine_cursor(output):
+    for sequence in WINE_CURSOR:
+        output = output.replace(sequence, b"")
+    return output
 
 
 def setter(name):
@@ -38,6 +46,10 @@ class AbsentHandles(unittest.TestCase):
             # No standard input reads as an empty one.
             (ocena, [], ("absent", "inherit", "inherit"), b"", "pipe", PROMPT + CRLF,
              END_OF_FILE, 1),
+            # An absent input counts as a character device: with a terminal as output the
+            # two are one console, whose read ends the prompt's line first.
+            (ocena, [], ("absent", "inherit", "inherit"), b"", "pty", PROMPT + CRLF + CRLF,
+             END_OF_FILE, 1),
             # Both absent: one shared console, and still the end of file.
             (ocena, [], ("absent", "absent", "inherit"), b"", "pipe", b"", END_OF_FILE, 1),
             # Writes to no standard output fail and are ignored.
@@ -55,7 +67,8 @@ class AbsentHandles(unittest.TestCase):
             with self.subTest(program=name, arguments=arguments, handles=handles, stdout=stdout):
                 result = launcher.run(list(handles) + [windows_path(program.path)] + arguments,
                                       stdin="pipe", stdout=stdout, input=data)
-                self.assertEqual((result.stdout, result.stderr, result.status), (out, err, status))
+                shown = without_wine_cursor(result.stdout) if stdout == "pty" else result.stdout
+                self.assertEqual((shown, result.stderr, result.status), (out, err, status))
 
 
 if __name__ == "__main__":

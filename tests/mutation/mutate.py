@@ -2,6 +2,7 @@
 """Mutation testing of the console layer and the two programs: see scripts/mutate.sh."""
 
 import argparse
+import collections
 import os
 import queue
 import random
@@ -25,20 +26,28 @@ SOURCES = sorted(
     if path.suffix in (".cpp", ".h")
 ) + ["ocena/main.cpp", "truthtab/main.cpp"]
 
-# The targets in the order a mutant meets them: every mutant that the tests of one target do
-# not kill, listed equivalents too, runs on the next target that compiles its file.
-TARGETS = ["linux-x86_64", "windows-x86_64", "windows-x86", "linux-aarch64"]
-# The files that not every target compiles (console/CMakeLists.txt picks them).
-COMPILED_BY = {
-    "console/src/platform_posix.cpp": {"linux-x86_64", "linux-aarch64"},
-    "console/src/platform_win32.cpp": {"windows-x86_64", "windows-x86"},
-    "console/src/x87_control_x86.cpp": {"linux-x86_64", "windows-x86_64", "windows-x86"},
-    "console/src/x87_control_none.cpp": {"linux-aarch64"},
-}
+TARGETS_LIST = ROOT / "scripts" / "targets.list"
 
 
-def compiled_by(file):
-    return COMPILED_BY.get(file, set(TARGETS))
+def read_targets():
+    """The rows of scripts/targets.list, in its order: [{column: value}], "-" for none."""
+    rows = []
+    columns = None
+    for line in TARGETS_LIST.read_text().splitlines():
+        if not line.strip() or line.startswith("#"):
+            continue
+        if columns is None:
+            columns = line.split()
+            continue
+        rows.append(dict(zip(columns, line.split())))
+    return rows
+
+
+TARGET_ROWS = {row["name"]: row for row in read_targets()}
+# The targets a full run meets: every one of the list but armhf and s390x, whose passes
+# would add another hour of qemu to a run (docs/mutation-testing.md says why they can be
+# left out); --targets runs them too.
+DEFAULT_TARGETS = [name for name in TARGET_ROWS if name not in ("linux-armhf", "linux-s390x")]
 
 
 def options():
@@ -56,9 +65,13 @@ def options():
                         help="leave out the pass of the fault-injection test")
     parser.add_argument("--no-sanitizers", action="store_true",
                         help="leave out the pass in the sanitizer build")
-    parser.add_argument("--targets", nargs="+", default=TARGETS, choices=TARGETS,
-                        help="only these targets (default: all four; one whose tools are "
-                             "missing is skipped, saying so)")
+    parser.add_argument("--targets", nargs="+", default=DEFAULT_TARGETS, choices=list(TARGET_ROWS),
+                        help="only these targets of scripts/targets.list (default: "
+                             + " ".join(DEFAULT_TARGETS) + "; one whose tools are missing is "
+                             "skipped, saying so)")
+    parser.add_argument("--test-jobs", type=int, default=3,
+                        help="tests a mutant runs at once in its tree (default 3): most of "
+                             "their time is spent waiting for the programs they drive")
     parser.add_argument("--list", action="store_true", help="print the mutants and stop")
     parser.add_argument("--out", type=Path, default=ROOT / "build" / "mutate",
                         help="build trees and results (default build/mutate)")
@@ -119,18 +132,28 @@ def run(command, cwd, timeout=None, env=None):
         return process.returncode, output.decode(errors="replace")
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
-        output, _ = process.communicate()
+        try:
+            output, _ = process.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            # A process outside the group holds the output open (a Wine program, which
+            # belongs to the prefix's server): the output so far is all there is.
+            process.stdout.close()
+            process.wait()
+            output = b""
         return None, output.decode(errors="replace")
 
 
 class Pass:
-    """A build and the tests run on it. Every mutant goes through the first pass; the survivors
-    of one pass go on to the next."""
+    """A build and the tests a mutant meets in it, on one target. A mutant goes through the
+    passes of its route (route() below): the Linux x86-64 ones, then each other target that
+    compiles its file."""
 
-    def __init__(self, name, trees, configure, tests, environment=None,
-                 target="linux-x86_64", tools=(), wine=False):
+    def __init__(self, name, description, trees, configure, tests, environment=None,
+                 target="linux-x86_64", tools=(), wine=False, fault_tests=False, cost=10.0,
+                 most_trees=9):
         self.name = name
-        self.trees = trees  # the build trees' directory names: tree-<n> or sanitize-<n>
+        self.description = description
+        self.trees = trees  # the build trees' directory names: <trees>-<n>
         # A later -D wins; {source} stands for the tree's copy of the source.
         self.configure = ["-DCMAKE_BUILD_TYPE=Release"] + configure
         self.tests = tests
@@ -138,6 +161,21 @@ class Pass:
         self.target = target
         self.tools = tools  # the programs the target needs; without one it is skipped
         self.wine = wine  # the tests run under Wine, in a prefix of the tree's own
+        # A survivor of the tests then runs the fault-injection test in the same build.
+        self.fault_tests = fault_tests
+        self.most_trees = most_trees
+        # Scheduling: the seconds a mutant takes here, a first guess until some have run; apart
+        # for the listed equivalents, which survive and so run every test.
+        self.cost = cost
+        self.listed_cost = 3 * cost
+        self.listed_queued = 0
+        self.queue = collections.deque()
+        self.idle = []  # prepared trees waiting for a mutant
+        self.tree_count = 0
+        self.running = 0
+        self.timeout = None  # a test's time limit, from the clean run
+        self.fault_timeout = None
+        self.compiled = set()  # the files of SOURCES its build compiles (ninja's deps)
 
 
 GXX = ["-DCMAKE_CXX_COMPILER=g++"]
@@ -147,41 +185,56 @@ WINE = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
 FIXED_LAYOUT = (["setarch", os.uname().machine, "-R"]
                 if shutil.which("setarch") and subprocess.run(
                     ["setarch", os.uname().machine, "-R", "true"]).returncode == 0 else [])
-PASSES = {
-    "plain": Pass("the unit and end-to-end tests", "tree", GXX, ["-E", "fault_injection"]),
-    # The same build trees: the system call faults the tests inject through ptrace.
-    "fault": Pass("the fault-injection test", "tree", GXX, ["-L", "fault"]),
-    # A mutant whose only effect is a read or write outside an object changes no output in
-    # the plain build; here it does. The sticky-flag check replaces the traps, as in the
-    # builds where the processor cannot trap, so its statement checks are held too.
-    "sanitizers": Pass("the sanitizer build with the sticky-flag check", "sanitize",
-                       # Unoptimised, so that code runs as written: a loop the optimiser
-                       # may drop (one that could never end) runs.
-                       ["-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_COMPILER=clang++",
-                        "-DCONSOLE_SANITIZE=ON",
-                        "-DCONSOLE_FLOATING_POINT_FLAG_CHECK=ON"], ["-E", "fault_injection"],
-                       # As the sanitizer test preset runs them.
-                       {"ASAN_OPTIONS": "detect_leaks=0", "UBSAN_OPTIONS": "print_stacktrace=1"}),
-    # The other targets: their builds as their test presets make them, every test of theirs.
-    # The Wine console test is left out while it fails now and then on a loaded machine:
-    # a test that fails by itself would kill mutants that change nothing.
-    "windows-x86_64": Pass("the tests of Windows x86-64 under Wine", "windows-x86_64",
-                           ["-DCMAKE_TOOLCHAIN_FILE={source}/cmake/mingw-w64.cmake",
-                            "-DCONSOLE_E2E_RUNNER=wine"], ["-E", "e2e_wine_console"], WINE,
-                           "windows-x86_64",
-                           ("x86_64-w64-mingw32-g++-posix", "wine", "wineserver"), True),
-    "windows-x86": Pass("the tests of Windows x86 under 32-bit Wine", "windows-x86",
-                        ["-DCMAKE_TOOLCHAIN_FILE={source}/cmake/mingw-w64-i686.cmake",
-                         "-DCONSOLE_E2E_RUNNER=wine"], ["-E", "e2e_wine_console"], WINE,
-                        "windows-x86",
-                        ("i686-w64-mingw32-g++-posix", "wine", "wineserver"), True),
-    "linux-aarch64": Pass("the tests of Linux aarch64 under qemu", "linux-aarch64",
-                          ["-DCMAKE_TOOLCHAIN_FILE={source}/cmake/aarch64-linux-gnu.cmake",
-                           "-DCONSOLE_E2E_RUNNER=qemu-aarch64"], [], None, "linux-aarch64",
-                          ("aarch64-linux-gnu-g++", "qemu-aarch64")),
-}
-# The outcomes that count as killed: by the first pass, by its time limit, by a later pass.
-KILLED = ("killed", "timeout") + tuple(name for name in PASSES if name != "plain")
+
+
+def make_passes(args):
+    """The passes of the chosen targets, from scripts/targets.list: the native target's g++
+    build (with the fault-injection test) and sanitizer build, and each other target's build
+    as its test preset makes it, with every test of its own under its emulator."""
+    passes = []
+    for name in args.targets:
+        row = TARGET_ROWS[name]
+        tools = tuple(row["tools"].split(","))
+        if row["emulator"] == "-":
+            passes.append(Pass("plain", "the unit and end-to-end tests (g++)", "tree", GXX,
+                               ["-E", "fault_injection"], target=name, tools=("g++",),
+                               fault_tests=not args.no_fault, cost=8.0))
+            if not args.no_sanitizers:
+                # A mutant whose only effect is a read or write outside an object changes
+                # no output in the plain build; here it does. The sticky-flag check replaces
+                # the traps, as in the builds where the processor cannot trap, so its
+                # statement checks are held too. Unoptimised, so that code runs as written:
+                # a loop the optimiser may drop (one that could never end) runs.
+                passes.append(Pass("sanitizers", "the sanitizer build with the sticky-flag check",
+                                   "sanitize",
+                                   ["-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_COMPILER=clang++",
+                                    "-DCONSOLE_SANITIZE=ON",
+                                    "-DCONSOLE_FLOATING_POINT_FLAG_CHECK=ON"],
+                                   ["-E", "fault_injection"],
+                                   # As the sanitizer test preset runs them.
+                                   {"ASAN_OPTIONS": "detect_leaks=0",
+                                    "UBSAN_OPTIONS": "print_stacktrace=1"},
+                                   target=name, tools=("clang++",), cost=20.0, most_trees=4))
+            continue
+        wine = row["emulator"] == "wine"
+        # The Wine console test runs last and alone, on a fresh start of the prefix's server
+        # (Tree.test): after the other end-to-end tests have run side by side in the prefix,
+        # each exit of its program after a console read takes ten seconds.
+        tests = ["-E", "e2e_wine_console"] if wine else []
+        passes.append(Pass(name, f"the tests of {name} under {row['emulator']}", name,
+                           # As the test preset "target" configures it.
+                           [f"-DCMAKE_TOOLCHAIN_FILE={{source}}/cmake/{row['toolchain']}",
+                            f"-DCMAKE_CROSSCOMPILING_EMULATOR={row['emulator']}",
+                            f"-DCONSOLE_E2E_RUNNER={row['emulator']}", f"-DCONSOLE_TARGET={name}"],
+                           tests, WINE if wine else None, name, tools, wine, cost=30.0,
+                           # Each tree's Wine prefix takes about 1.3 GB of disk.
+                           most_trees=4 if wine else 5))
+    return passes
+
+
+# The outcomes that count as killed: by the first pass, by its time limit, by the
+# fault-injection test, by a later pass.
+KILLED = ("killed", "timeout", "fault", "sanitizers") + tuple(TARGET_ROWS)
 
 
 # The test whose failure killed a mutant, by its last run.
@@ -191,10 +244,11 @@ KILLED_BY = {}
 class Tree:
     """A copy of the source tree with its own incremental build, as a pass has it."""
 
-    def __init__(self, out, index, tests_pass):
+    def __init__(self, out, index, tests_pass, test_jobs):
         self.source = out / f"{tests_pass.trees}-{index}" / "source"
         self.build = out / f"{tests_pass.trees}-{index}" / "build"
         self.tests = tests_pass.tests
+        self.test_jobs = test_jobs
         self.compiler = [option.replace("{source}", str(self.source))
                          for option in tests_pass.configure]
         self.environment = dict(tests_pass.environment or {})
@@ -202,6 +256,7 @@ class Tree:
         if self.wine:
             self.environment["WINEPREFIX"] = str(self.build.parent / "wineprefix")
         self.mutated = None  # the file that holds a mutant now
+        self.ready = False  # copied, configured, built and warmed up
 
     def prepare(self):
         listing = set(subprocess.run(["git", "ls-files", "-co", "--exclude-standard"], cwd=ROOT,
@@ -217,16 +272,34 @@ class Tree:
                               # A mutant that only draws a warning still has to be tested.
                               "-DCONSOLE_WARNINGS_AS_ERRORS=OFF"], ROOT)
         if status != 0:
-            sys.exit(f"mutate: cmake failed in {self.build}:\n{output}")
+            raise SystemExit(f"mutate: cmake failed in {self.build}:\n{output}")
         status, output = self.compile()
         if status != 0:
-            sys.exit(f"mutate: the unmutated tree does not build:\n{output}")
+            raise SystemExit(f"mutate: the unmutated tree does not build:\n{output}")
         if self.wine:
             # The prefix's server kept running, as scripts/test-windows.sh has it. Wine's
             # background processes keep any output pipe open: theirs goes nowhere.
             Path(self.environment["WINEPREFIX"]).mkdir(parents=True, exist_ok=True)
             self.wine_command(["wineserver", "-p"])
             self.wine_command(["wine", "wineboot", "-i"])
+        self.ready = True
+
+    def compiled_sources(self):
+        """The files of SOURCES that this build compiles, a header as the objects that
+        include it: read from ninja's record of each object's dependencies."""
+        output = subprocess.run(["ninja", "-C", str(self.build), "-t", "deps"], cwd=ROOT,
+                                check=True, capture_output=True, text=True).stdout
+        found = set()
+        for line in output.splitlines():
+            if line.startswith("    "):
+                path = Path(line.strip())
+                if not path.is_absolute():
+                    path = self.build / path
+                try:
+                    found.add(str(path.resolve().relative_to(self.source.resolve())))
+                except ValueError:
+                    pass
+        return found & set(SOURCES)
 
     def wine_command(self, command):
         subprocess.run(FIXED_LAYOUT + command, cwd=ROOT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -234,6 +307,8 @@ class Tree:
                        timeout=600)
 
     def finish(self):
+        if self.mutated:
+            self.write(self.mutated, (ROOT / self.mutated).read_bytes())
         if self.wine:
             self.wine_command(["wineserver", "-k"])
 
@@ -248,14 +323,46 @@ class Tree:
     def compile(self):
         return run(["cmake", "--build", str(self.build), "-j", "1"], ROOT)
 
-    def test(self, timeout):
-        command = ["ctest", "--test-dir", str(self.build), "-j", "1", "--stop-on-failure",
-                   "--timeout", str(timeout)] + self.tests
+    def test(self, timeout, tests=None):
+        """Runs the tests, the unit tests first: they take a second or two and kill most
+        mutants, and a run stops at its first failure. Gives (status, output) of the last
+        run, status None when it ran out of time."""
+        if tests is not None:
+            return self.run_tests(timeout, tests)
+        status, output = self.run_tests(timeout, ["-L", "unit"] + self.tests)
+        if status != 0:
+            return status, output
+        status, output = self.run_tests(timeout, ["-LE", "unit"] + self.tests)
+        if status != 0 or not self.wine:
+            return status, output
+        return self.console_test(timeout)
+
+    def console_test(self, timeout):
+        """The Wine console test, alone on a fresh start of the prefix's server: it takes
+        seconds then, and about two minutes in a prefix whose server has run the other
+        end-to-end tests side by side (each exit of its program after a console read then
+        waits ten seconds), which would kill mutants by its time limit."""
+        self.wine_command(["wineserver", "-k"])
+        self.wine_command(["wineserver", "-w"])
+        self.wine_command(["wineserver", "-p"])
+        return self.run_tests(timeout, ["-R", "^e2e_wine_console$"])
+
+    def run_tests(self, timeout, tests):
+        # Side by side: most of a test's time is spent waiting for the programs it drives.
+        command = ["ctest", "--test-dir", str(self.build), "-j", str(self.test_jobs),
+                   "--stop-on-failure", "--timeout", str(timeout)] + tests
         if self.wine:
             command = FIXED_LAYOUT + command
-        return run(command, ROOT, timeout + 30, self.environment or None)
+        status, output = run(command, ROOT, timeout + 60, self.environment or None)
+        if self.wine and (status is None or "***Timeout" in output):
+            # The programs a timed-out test started under Wine belong to the prefix's
+            # server, not to the test: ending the server ends them.
+            self.wine_command(["wineserver", "-k"])
+            self.wine_command(["wineserver", "-w"])
+            self.wine_command(["wineserver", "-p"])
+        return status, output
 
-    def outcome(self, mutant, timeout):
+    def outcome(self, mutant, timeout, fault_timeout=None):
         if self.mutated not in (None, mutant.file):
             self.write(self.mutated, (ROOT / self.mutated).read_bytes())
         self.mutated = mutant.file
@@ -265,70 +372,211 @@ class Tree:
             # The unit tests are listed by running them after the link; a mutant that breaks
             # that has compiled.
             return "killed" if "Error running test executable" in output else "compile-failure"
-        status, output = self.test(timeout)
+        if fault_timeout is None:
+            return self.verdict(mutant, *self.test(timeout))
+        # The fault-injection test, half a minute of ptrace, runs beside the end-to-end
+        # tests once the unit tests have passed; a kill by it alone is counted apart.
+        status, output = self.run_tests(timeout, ["-L", "unit"] + self.tests)
+        if status != 0:
+            return self.verdict(mutant, status, output)
+        status, output = self.run_tests(max(timeout, fault_timeout), ["-LE", "unit"])
+        verdict = self.verdict(mutant, status, output)
+        failed = set(re.findall(r"^\s*\d+ - (\S+) \(", output.partition("tests FAILED:")[2], re.M))
+        return "fault" if verdict != "survived" and failed == {"fault_injection"} else verdict
+
+    @staticmethod
+    def verdict(mutant, status, output):
+        # The first kill of a mutant names the test.
         failed = re.findall(r"^\s*\d+ - (\S+) \(", output.partition("tests FAILED:")[2], re.M)
-        KILLED_BY[mutant] = failed[0] if failed else ""
+        if status != 0 and mutant not in KILLED_BY:
+            KILLED_BY[mutant] = failed[0] if failed else ""
         if status is None or "***Timeout" in output:
             return "timeout"
         return "survived" if status == 0 else "killed"
 
 
-def run_pass(args, mutants, jobs, equivalents, tests_pass):
-    """Runs the mutants on jobs build trees; gives {mutant: outcome}."""
-    started = time.monotonic()
-    trees = [Tree(args.out.resolve(), index, tests_pass) for index in range(jobs)]
-    failures = []
+class Campaign:
+    """The passes side by side on at most --jobs busy trees at once. A mutant meets the passes
+    of its route one after the other, the next only if it survived the last; a listed
+    equivalent, which is expected to survive them all, is queued on every pass of its route
+    at once. The next tree to start work is the pass's whose queue holds the most work per
+    tree running, so that the passes end about together."""
 
-    def prepare(tree):
-        try:
-            tree.prepare()
-        except SystemExit as failure:  # raised in a thread, it would end only the thread
-            failures.append(str(failure))
+    def __init__(self, args, passes, equivalents):
+        self.args = args
+        self.passes = passes
+        self.equivalents = equivalents
+        self.lock = threading.Condition()
+        self.busy = 0
+        self.failure = None
+        self.outcomes = {}  # mutant: its outcome so far
+        self.on_target = {p.target: {} for p in passes}
+        self.routes = {}
+        self.done = 0
+        self.total = 0
+        self.started = time.monotonic()
 
-    threads = [threading.Thread(target=prepare, args=(tree,)) for tree in trees]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    if failures:
-        sys.exit(failures[0])
-    clean_started = time.monotonic()
-    status, output = trees[0].test(600)
-    if status != 0:
-        sys.exit(f"mutate: the tests fail on the unmutated tree:\n{output}")
-    # Generous, as the trees share the machine; a mutant that loops runs into it.
-    timeout = max(10, round(5 * (time.monotonic() - clean_started)))
-    print(f"mutate: trees built in {clean_started - started:.0f} s; test timeout {timeout} s", flush=True)
+    def route(self, mutant):
+        return [p for p in self.passes if mutant.file in p.compiled]
 
-    work = queue.Queue()
-    for mutant in mutants:
-        work.put(mutant)
-    outcomes = {}
-    lock = threading.Lock()
-
-    def worker(tree):
-        while True:
+    def prepare_first_trees(self):
+        """One tree of each pass, built side by side, its clean run timed."""
+        def prepare(tests_pass):
             try:
-                mutant = work.get_nowait()
-            except queue.Empty:
-                return
-            outcome = tree.outcome(mutant, timeout)
-            with lock:
-                outcomes[mutant] = outcome
-                listed = " (listed)" if mutant.key in equivalents else ""
-                print(f"[{len(outcomes)}/{len(mutants)}] {outcome + listed:26} {mutant.id}",
-                      flush=True)
+                tree = Tree(self.args.out.resolve(), 0, tests_pass, self.args.test_jobs)
+                tree.prepare()
+                tests_pass.compiled = tree.compiled_sources()
+                started = time.monotonic()
+                status, output = tree.test(600)
+                if status != 0:
+                    raise SystemExit(f"mutate: the tests fail on the unmutated tree of "
+                                     f"{tests_pass.name}:\n{output}")
+                # Generous, as the trees share the machine; a mutant that loops runs into it.
+                tests_pass.timeout = max(30, round(5 * (time.monotonic() - started)))
+                if tests_pass.fault_tests:
+                    started = time.monotonic()
+                    status, output = tree.test(600, ["-L", "fault"])
+                    if status != 0:
+                        raise SystemExit(f"mutate: the fault-injection test fails on the "
+                                         f"unmutated tree:\n{output}")
+                    tests_pass.fault_timeout = max(30, round(5 * (time.monotonic() - started)))
+                tests_pass.idle.append(tree)
+                tests_pass.tree_count = 1
+            except SystemExit as failure:  # raised in a thread, it would end only the thread
+                self.failure = str(failure)
 
-    threads = [threading.Thread(target=worker, args=(tree,)) for tree in trees]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    for tree in trees:  # leave every tree as the source stands
-        if tree.mutated:
-            tree.write(tree.mutated, (ROOT / tree.mutated).read_bytes())
-        tree.finish()
-    return outcomes
+        threads = [threading.Thread(target=prepare, args=(p,)) for p in self.passes]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        if self.failure:
+            sys.exit(self.failure)
+        for p in self.passes:
+            print(f"mutate: {p.description}: test timeout {p.timeout} s; compiles "
+                  f"{len(p.compiled)} of the {len(SOURCES)} files", flush=True)
+
+    def run(self, mutants):
+        self.prepare_first_trees()
+        for mutant in mutants:
+            self.routes[mutant] = self.route(mutant)
+            if not self.routes[mutant]:
+                self.outcomes[mutant] = "not run"
+        # Listed equivalents first, so that the passes after the first have work at once.
+        listed = [m for m in mutants if m.key in self.equivalents and self.routes[m]]
+        others = [m for m in mutants if m.key not in self.equivalents and self.routes[m]]
+        for mutant in listed:
+            for p in self.routes[mutant]:
+                p.queue.append(mutant)
+                p.listed_queued += 1
+        for mutant in others:
+            self.routes[mutant][0].queue.append(mutant)
+        self.total = sum(len(p.queue) for p in self.passes)
+        threads = []
+        with self.lock:
+            while True:
+                if self.failure:
+                    break
+                chosen = self.choose()
+                if chosen is None:
+                    if self.busy == 0:
+                        break
+                    self.lock.wait()
+                    continue
+                tests_pass, tree = chosen
+                mutant = tests_pass.queue.popleft()
+                if mutant.key in self.equivalents:
+                    tests_pass.listed_queued -= 1
+                self.busy += 1
+                tests_pass.running += 1
+                thread = threading.Thread(target=self.work, args=(tests_pass, tree, mutant))
+                threads.append(thread)
+                thread.start()
+        for thread in threads:
+            thread.join()
+        if self.failure:
+            sys.exit(self.failure)
+        for p in self.passes:
+            for tree in p.idle:
+                tree.finish()
+        return self.outcomes, self.on_target
+
+    def choose(self):
+        """The pass and tree to start next, None when no tree may start now."""
+        if self.busy >= self.args.jobs:
+            return None
+        best = None
+        for p in self.passes:
+            if not p.queue or (not p.idle and p.tree_count >= p.most_trees):
+                continue
+            need = ((len(p.queue) - p.listed_queued) * p.cost
+                    + p.listed_queued * p.listed_cost) / (p.running + 1)
+            if best is None or need > best[0]:
+                best = (need, p)
+        if best is None:
+            return None
+        p = best[1]
+        if p.idle:
+            return p, p.idle.pop()
+        p.tree_count += 1
+        return p, Tree(self.args.out.resolve(), p.tree_count - 1, p, self.args.test_jobs)
+
+    def work(self, tests_pass, tree, mutant):
+        try:
+            started = time.monotonic()
+            if not tree.ready:
+                tree.prepare()
+            outcome = tree.outcome(mutant, tests_pass.timeout, tests_pass.fault_timeout)
+            seconds = time.monotonic() - started
+        except BaseException as failure:  # noqa: BLE001 - ends the run, saying why
+            with self.lock:
+                self.failure = f"mutate: {tests_pass.name}: {failure}"
+                self.busy -= 1
+                self.lock.notify_all()
+            return
+        with self.lock:
+            self.busy -= 1
+            tests_pass.running -= 1
+            tests_pass.idle.append(tree)
+            # A running mean of the time a mutant takes here, for choose().
+            if mutant.key in self.equivalents:
+                tests_pass.listed_cost = 0.9 * tests_pass.listed_cost + 0.1 * seconds
+            else:
+                tests_pass.cost = 0.9 * tests_pass.cost + 0.1 * seconds
+            self.settle(tests_pass, mutant, outcome)
+            self.lock.notify_all()
+
+    def settle(self, tests_pass, mutant, outcome):
+        route = self.routes[mutant]
+        first = route[0] is tests_pass
+        # Another target's build that fails on a mutant that built before has caught it
+        # there (a static_assert against the system's own value, say).
+        if outcome == "compile-failure" and not first:
+            outcome = "killed"
+        previous = self.on_target[tests_pass.target].get(mutant)
+        if previous is None or previous == "survived" or tests_pass.name == "sanitizers":
+            # The native target's passes give one outcome: its last.
+            self.on_target[tests_pass.target][mutant] = outcome if outcome != "fault" else "killed"
+        if outcome == "compile-failure":
+            self.outcomes.setdefault(mutant, outcome)
+        elif outcome != "survived":
+            kill = {"plain": outcome}.get(tests_pass.name, tests_pass.name)
+            if outcome == "fault":
+                kill = "fault"
+            if self.outcomes.get(mutant) in (None, "survived", "compile-failure"):
+                self.outcomes[mutant] = kill
+        else:
+            self.outcomes.setdefault(mutant, "survived")
+        self.done += 1
+        listed = " (listed)" if mutant.key in self.equivalents else ""
+        print(f"[{self.done}/{self.total} {(time.monotonic() - self.started) / 60:.0f} min] "
+              f"{tests_pass.name:15} {outcome + listed:26} {mutant.id}", flush=True)
+        if mutant.key in self.equivalents or outcome != "survived":
+            return
+        later = route[route.index(tests_pass) + 1:]
+        if later:
+            later[0].queue.append(mutant)
+            self.total += 1
 
 
 def main():
@@ -347,47 +595,19 @@ def main():
     if not mutants:
         sys.exit("mutate: no mutant chosen")
     args.out.mkdir(parents=True, exist_ok=True)
-    jobs = max(1, min(args.jobs, len(mutants)))
-    print(f"mutate: {len(mutants)} mutants on {jobs} build trees in {args.out}", flush=True)
-
-    started = time.monotonic()
-    passes = [name for name in PASSES if PASSES[name].target in args.targets
-              and not (name == "fault" and args.no_fault)
-              and not (name == "sanitizers" and args.no_sanitizers)]
-    outcomes = {}
-    # Per target: the mutants it ran, and its outcome for each.
-    on_target = {target: {} for target in TARGETS}
-    for name in passes:
-        tests_pass = PASSES[name]
+    passes = []
+    for tests_pass in make_passes(args):
         missing = [tool for tool in tests_pass.tools if shutil.which(tool) is None]
         if missing:
-            print(f"mutate: {tests_pass.name} SKIPPED: {', '.join(missing)} not installed "
+            print(f"mutate: {tests_pass.description} SKIPPED: {', '.join(missing)} not installed "
                   f"(bash scripts/install-deps.sh --targets)", flush=True)
-            continue
-        # Listed equivalents run in every pass too: the report names one that is killed.
-        left = [m for m in mutants if tests_pass.target in compiled_by(m.file)
-                and outcomes.get(m, "survived") == "survived"]
-        if not left:
-            continue
-        print(f"mutate: {len(left)} mutants, {tests_pass.name}", flush=True)
-        pass_started = time.monotonic()
-        pass_outcomes = run_pass(args, left, min(jobs, len(left)), equivalents, tests_pass)
-        print(f"mutate: {tests_pass.name}: {len(left)} mutants in "
-              f"{(time.monotonic() - pass_started) / 60:.1f} minutes", flush=True)
-        for mutant, outcome in pass_outcomes.items():
-            on_target[tests_pass.target][mutant] = outcome
-            # A kill after the first pass goes by the name of the pass that made it. Another
-            # target's build that fails on a mutant that built before has caught it there (a
-            # static_assert against the system's own value, say).
-            caught = outcome == "compile-failure" and outcomes.get(mutant) == "survived" \
-                and tests_pass.target != "linux-x86_64"
-            if caught:
-                on_target[tests_pass.target][mutant] = "killed"
-            if outcome in ("killed", "timeout") or caught:
-                outcomes[mutant] = outcome if name == "plain" else name
-            elif mutant not in outcomes:
-                outcomes[mutant] = outcome
-    for mutant in mutants:  # of a file that no target chosen compiles
+        else:
+            passes.append(tests_pass)
+    print(f"mutate: {len(mutants)} mutants, at most {args.jobs} trees busy at once, in "
+          f"{args.out}; passes: {', '.join(p.name for p in passes)}", flush=True)
+    started = time.monotonic()
+    outcomes, on_target = Campaign(args, passes, equivalents).run(mutants)
+    for mutant in mutants:
         outcomes.setdefault(mutant, "not run")
     report(args.out, mutants, outcomes, on_target, equivalents, time.monotonic() - started)
 
@@ -410,7 +630,8 @@ def report(out, mutants, outcomes, on_target, equivalents, seconds):
                   f"{KILLED_BY.get(mutant) or 'its time limit'}): {mutant.key}")
 
     # A later pass's kills are shown apart, as the timeouts are.
-    later = [name for name in PASSES if name != "plain"]
+    later = [name for name in KILLED if name not in ("killed", "timeout")
+             and any(outcomes[m] == name for m in mutants)]
     print(f"\n{'file':26} {'mutants':>7} {'killed':>6} {'(timeout)':>9} "
           + " ".join(f"{'(' + name + ')':>16}" for name in later)
           + f" {'survived':>8} {'no build':>8} {'not run':>7} {'equiv.':>6}  score")
