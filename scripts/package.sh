@@ -84,10 +84,11 @@ check_archive() { # archive, its target
   if [[ "$archive" == *.tar.gz ]]; then
     mkdir -p "$scratch/$folder"
     tar xzf "$archive" -C "$scratch/$folder"
-    local program
+    local program headers
     for program in ocena truthtab; do
-      readelf --program-headers "$scratch/$folder/$folder/$program" | grep -q INTERP &&
-        fail "$archive: $program is not linked statically"
+      # Read whole first: grep -q ending the pipe early would fail it under pipefail.
+      headers=$(readelf --program-headers "$scratch/$folder/$folder/$program")
+      [[ "$headers" != *INTERP* ]] || fail "$archive: $program is not linked statically"
     done
     check_exact_bytes "$scratch/$folder/$folder" "$target" "unpacked from the archive"
   fi
