@@ -8,9 +8,10 @@
 
 namespace console::platform::traps {
 
-// Clears the exception flags, then makes invalid operation, division by zero and overflow
-// trap, and nothing else. False when the processor did not take them (most ARM processors,
-// qemu's ARM, an x86 emulator that keeps the masks set); some of them may then be on.
+// Makes invalid operation, division by zero and overflow trap, and nothing else. The caller
+// clears the exception flags first (feclearexcept), so that no flag left set traps as soon as
+// its mask is lifted. False when the processor did not take them (most ARM processors, qemu's
+// ARM, an x86 emulator that keeps the masks set); some of them may then be on.
 bool enableTheThree();
 
 // Masks every exception: nothing traps.
