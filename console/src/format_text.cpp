@@ -3,11 +3,15 @@
 #include "large_static_record.h"
 #include "run_time_error.h"
 
+#include <utility>
+
 namespace console {
 
 namespace {
 
-CONSOLE_LARGE_STATIC_RECORD constinit FormatText parsedText;
+constinit FormatText parsedText;
+CONSOLE_LARGE_STATIC_RECORD constinit FormatItem
+    fartherItems[formatItemCapacity - nearbyFormatItems];
 
 constexpr std::int64_t largestNumber = 2147483647;
 
@@ -81,7 +85,7 @@ FormatItem& FormatParser::addItem(FormatItemKind kind) {
     if (parsedText.itemCount == formatItemCapacity) {
         raiseRunTimeError(Fault::noStorageForFormat);
     }
-    FormatItem& item = parsedText.items[parsedText.itemCount++];
+    FormatItem& item = parsedText.item(parsedText.itemCount++);
     item = FormatItem{};
     item.kind = kind;
     if (isValueItem(item)) {
@@ -214,6 +218,14 @@ bool FormatParser::parseLiteral(char delimiter) {
 
 } // namespace
 
+const FormatItem& FormatText::item(int index) const {
+    return index < nearbyFormatItems ? nearbyItems[index] : fartherItems[index - nearbyFormatItems];
+}
+
+FormatItem& FormatText::item(int index) {
+    return const_cast<FormatItem&>(std::as_const(*this).item(index));
+}
+
 const FormatText& parseFormatText(const char* text, std::int32_t length) {
     std::int64_t bytes = length;
     if (text == nullptr || length < -1) {
@@ -285,7 +297,7 @@ FormatStep FormatWalk::next(bool valueWanted) {
         --repetitionsLeft_;
         return {FormatStep::Kind::value, inUse_};
     }
-    const FormatItem& item = text_->items[position_];
+    const FormatItem& item = text_->item(position_);
     const FormatStep::Kind kind = stepKind(item.kind);
     if (!valueWanted && (kind == FormatStep::Kind::value || kind == FormatStep::Kind::end)) {
         return {FormatStep::Kind::end, &item};

@@ -37,13 +37,21 @@ struct FormatItem {
 
 // Items a format text may need; the two programs' texts need 7 and 25.
 constexpr int formatItemCapacity = 256;
+// The items of a text of up to this many lie in the record itself, with the layer's other
+// small static data, on a page that start-up has written already; the items after them lie in
+// a large record of their own (large_static_record.h), whose pages only a longer text reaches.
+constexpr int nearbyFormatItems = 28;
 
-// The list ends with an end item or a fault item. The counts come first, on the page of the
-// first items, which every text uses.
+// The list ends with an end item or a fault item. There is one FormatText, the parser's: the
+// items past its nearby ones are the parser's one pool.
 struct FormatText {
     int itemCount = 0;
     bool hasValueItem = false; // the list holds an A, I or L item
-    FormatItem items[formatItemCapacity];
+    FormatItem nearbyItems[nearbyFormatItems];
+
+    // The item at index, below formatItemCapacity.
+    const FormatItem& item(int index) const;
+    FormatItem& item(int index);
 };
 
 constexpr bool isValueItem(const FormatItem& item) {

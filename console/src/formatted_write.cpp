@@ -9,23 +9,51 @@
 
 namespace console {
 
-CONSOLE_LARGE_STATIC_RECORD constinit FormattedWrite formattedWrite;
+constinit FormattedWrite formattedWrite;
+
+namespace {
+
+struct FartherRoom {
+    OutputValue values[writeValueCapacity - nearbyWriteValues];
+    char characters[writeCharacterCapacity];
+};
+CONSOLE_LARGE_STATIC_RECORD constinit FartherRoom farther;
+
+} // namespace
 
 void FormattedWrite::begin(const char* formatText, std::int32_t length) {
     open_ = true;
     valueCount_ = 0;
     charactersUsed_ = 0;
+    nearbyCharactersUsed_ = 0;
     recordWriter.startWrite(WriteForm::formatted);
     format_ = &parseFormatText(formatText, length);
 }
 
-FormattedWrite::Value& FormattedWrite::addValue(ValueKind kind) {
+OutputValue& FormattedWrite::value(int index) {
+    return index < nearbyWriteValues ? nearbyValues_[index]
+                                     : farther.values[index - nearbyWriteValues];
+}
+
+OutputValue& FormattedWrite::addValue(ValueKind kind) {
     if (valueCount_ == writeValueCapacity) {
         raiseRunTimeError(Fault::tooManyWriteValues);
     }
-    Value& value = values_[valueCount_++];
-    value = Value{kind, 0, 0, 0};
-    return value;
+    OutputValue& added = value(valueCount_++);
+    added = OutputValue{kind, 0, nullptr, 0};
+    return added;
+}
+
+// A character value's bytes go to the nearby room while it holds all of them, else to the
+// farther room at the value's offset among all the statement's bytes, which the capacity
+// check keeps inside it.
+char* FormattedWrite::roomForCharacters(std::int32_t count) {
+    if (count <= nearbyWriteCharacters - nearbyCharactersUsed_) {
+        char* const room = nearbyCharacters_ + nearbyCharactersUsed_;
+        nearbyCharactersUsed_ += count;
+        return room;
+    }
+    return farther.characters + charactersUsed_;
 }
 
 void FormattedWrite::addCharacter(const char* bytes, std::int32_t length) {
@@ -36,12 +64,13 @@ void FormattedWrite::addCharacter(const char* bytes, std::int32_t length) {
     if (count > writeCharacterCapacity - charactersUsed_) {
         raiseRunTimeError(Fault::tooManyWriteValues);
     }
-    Value& value = addValue(ValueKind::character);
-    value.offset = charactersUsed_;
-    value.length = count;
+    OutputValue& added = addValue(ValueKind::character);
+    char* const room = roomForCharacters(count);
     if (count > 0) {
-        std::memcpy(characters_ + charactersUsed_, bytes, static_cast<std::size_t>(count));
+        std::memcpy(room, bytes, static_cast<std::size_t>(count));
     }
+    added.bytes = room;
+    added.length = count;
     charactersUsed_ += count;
 }
 
@@ -76,10 +105,6 @@ void endRecords(std::int32_t count) {
 
 } // namespace
 
-void FormattedWrite::layOut(const Value& value, const FormatItem* item) const {
-    layOutValue(item, {value.kind, value.number, characters_ + value.offset, value.length});
-}
-
 // Every record of the statement is produced here, in one pass over the walk's steps: each
 // value in the order passed, under the value item the walk reaches for it, then the items
 // after the last value and the last record's end.
@@ -103,7 +128,7 @@ void FormattedWrite::end() {
             endRecords(step.item->count);
             break;
         case Step::value:
-            layOut(values_[laidOut++], step.item);
+            layOutValue(step.item, value(laidOut++));
             break;
         case Step::fault:
             raiseRunTimeError(step.item->fault);

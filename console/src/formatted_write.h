@@ -13,6 +13,12 @@ namespace console {
 // values, or more character bytes in all, fails with 6701 rather than losing any.
 constexpr int writeValueCapacity = 1024;
 constexpr std::int32_t writeCharacterCapacity = 16384;
+// The first values of a statement, and character values while they fit, lie in the record
+// itself, with the layer's other small static data, on a page that start-up has written
+// already; the rest lie in large records of their own (large_static_record.h), whose pages
+// only a larger statement reaches.
+constexpr int nearbyWriteValues = 8;
+constexpr std::int32_t nearbyWriteCharacters = 32;
 
 class FormattedWrite {
   public:
@@ -23,24 +29,19 @@ class FormattedWrite {
     void end();
 
   private:
-    struct Value {
-        ValueKind kind;
-        std::int32_t number; // integer or logical
-        std::int32_t offset; // character: where its bytes start in characters_
-        std::int32_t length; // character
-    };
+    // A character value's bytes are its copy in the statement's room.
+    OutputValue& value(int index);
+    OutputValue& addValue(ValueKind kind);
+    char* roomForCharacters(std::int32_t count);
 
-    Value& addValue(ValueKind kind);
-    void layOut(const Value& value, const FormatItem* item) const;
-
-    // The small fields first: a statement then writes few pages of the record.
     bool open_ = false;
     const FormatText* format_ = nullptr;
     FormatWalk walk_;
     int valueCount_ = 0;
-    std::int32_t charactersUsed_ = 0;
-    Value values_[writeValueCapacity] = {};
-    char characters_[writeCharacterCapacity] = {};
+    std::int32_t charactersUsed_ = 0;       // nearby and farther together
+    std::int32_t nearbyCharactersUsed_ = 0; // of nearbyCharacters_
+    OutputValue nearbyValues_[nearbyWriteValues] = {};
+    char nearbyCharacters_[nearbyWriteCharacters] = {};
 };
 
 // The statement in progress; there is at most one at a time.

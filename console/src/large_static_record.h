@@ -1,6 +1,6 @@
 // Where the layer's large static records lie. On ELF they go to a section of their own, which
 // the musl link places after every other static datum of the program, the C library's too
-// (cmake/large-records-last.ld): the small records that start-up writes then share their
+// (cmake/static-program-layout.ld): the small records that start-up writes then share their
 // pages with the C library's, and a page of a large record that a run never reaches is never
 // mapped. Elsewhere the section is part of .bss, as before. Only a zero-initialised record may
 // go there: the compilers reject any other initialiser in a .bss section.

@@ -114,10 +114,14 @@ std::size_t normalise(const unsigned char* text, const NumberPrefix& number, cha
     return length;
 }
 
+// The normalised copy of the number being converted: static rather than on the stack, so
+// that a read's deepest frame stays small.
+char numberCopy[realTextCapacity + 4];
+
 // The conversion proper; runs with every floating-point trap held.
 RealTextResult convertNumber(const unsigned char* text, std::size_t length,
                              const NumberPrefix& number) {
-    char copy[realTextCapacity + 4];
+    char* const copy = numberCopy;
     const std::size_t copyLength = normalise(text, number, copy);
     double value = 0.0;
     const fast_float::from_chars_result converted =

@@ -116,6 +116,24 @@ std::vector<Value> logicals(std::vector<std::int32_t> numbers) {
     return values;
 }
 
+// "(' ',I1,'a',I1,'b',...)" with count I items, each followed by a literal of its own letter:
+// 2 * count + 2 items.
+std::string integersAndLetters(int count) {
+    std::string format = "(' '";
+    for (int k = 0; k < count; ++k) {
+        format += ",I1,'" + std::string(1, static_cast<char>('a' + k)) + "'";
+    }
+    return format + ")";
+}
+
+std::vector<Value> digitsFrom0(int count) {
+    std::vector<Value> values;
+    for (int k = 0; k < count; ++k) {
+        values.push_back(integer(k % 10));
+    }
+    return values;
+}
+
 const std::vector<StatementCase> statementCases = {
     // The programs' texts: every grade row, the listing as computed and inverted.
     {gradeFormat, {chr("A"), integer(10)}, {" slovna ocena: A", " numericka ocena: 10"}},
@@ -130,6 +148,20 @@ const std::vector<StatementCase> statementCases = {
     {listingFormat,
      logicals({0, 1, 1, 0, 1, 0, 0, 0}),
      {" a=F", " b=T", " c=T", " d=F", " e=T", " f=F", " g=F", " h=F"}},
+
+    // A statement's first items, values and character bytes lie apart from the rest: past
+    // them every item and value keeps its place, and a character value that does not fit the
+    // first bytes goes with the rest while a later short one still fits the first.
+    {integersAndLetters(20), digitsFrom0(20), {" 0a1b2c3d4e5f6g7h8i9j0k1l2m3n4o5p6q7r8s9t"}},
+    {"(' ',5A)",
+     {chr(std::string(20, 'a')), chr(std::string(20, 'b')), chr(std::string(10, 'c')),
+      chr(std::string(33, 'd')), chr("ee")},
+     {" " + std::string(20, 'a') + std::string(20, 'b') + std::string(10, 'c') +
+      std::string(33, 'd') + "ee"}},
+    {"(' '" + std::string(",A1,I1,A1,I1,A1,I1,A1,I1,A1,I1,A1,I1") + ")",
+     {chr("p"), integer(1), chr("q"), integer(2), chr("r"), integer(3), chr("s"), integer(4),
+      chr("t"), integer(5), chr("u"), integer(6)},
+     {" p1q2r3s4t5u6"}},
 
     // I: sign, minimum digits, asterisks, the extremes.
     {"(' ',I2)", {integer(100)}, {" **"}},
