@@ -105,8 +105,9 @@ set(CMAKE_CXX_FLAGS_INIT "${cxx_header_flags}")
 # it links the layer as the unit tests build it); the programs, compiled without, need none.
 # static-program-layout.ld adds to the linker's default script: the read-only data in the
 # segment of the ELF headers, and the layer's large static records after all other static
-# data, the C library's too, so that start-up touches few pages.
-set(musl_link_start "-static -nostdlib -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/static-program-layout.ld ${musl_lib}/crt1.o ${musl_lib}/crti.o ${crt_begin}")
+# data, the C library's too, so that start-up touches few pages. musl_link_flags, when a
+# toolchain file sets it, comes first.
+set(musl_link_start "-static -nostdlib ${musl_link_flags} -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/static-program-layout.ld ${musl_lib}/crt1.o ${musl_lib}/crti.o ${crt_begin}")
 set(musl_link_end "-L${musl_lib} -Wl,--start-group ${musl_lib}/libc.a ${libgcc} ${libgcc_eh} -Wl,--end-group ${crt_end} ${musl_lib}/crtn.o")
 foreach(language C CXX)
   set(CMAKE_${language}_LINK_EXECUTABLE

@@ -17,7 +17,7 @@ struct FartherRoom {
     OutputValue values[writeValueCapacity - nearbyWriteValues];
     char characters[writeCharacterCapacity];
 };
-CONSOLE_LARGE_STATIC_RECORD constinit FartherRoom farther;
+CONSOLE_LARGE_STATIC_RECORD constinit FartherRoom farther{};
 
 } // namespace
 
