@@ -462,15 +462,18 @@ class Campaign:
             self.routes[mutant] = self.route(mutant)
             if not self.routes[mutant]:
                 self.outcomes[mutant] = "not run"
-        # Listed equivalents first, so that the passes after the first have work at once.
+        # The listed equivalents are queued on every pass at once, so that the passes after
+        # the first have work from the start; on the first they come after the others, so
+        # that the survivors, which go on to the later passes ahead of the listed ones there,
+        # are known early.
         listed = [m for m in mutants if m.key in self.equivalents and self.routes[m]]
         others = [m for m in mutants if m.key not in self.equivalents and self.routes[m]]
+        for mutant in others:
+            self.routes[mutant][0].queue.append(mutant)
         for mutant in listed:
             for p in self.routes[mutant]:
                 p.queue.append(mutant)
                 p.listed_queued += 1
-        for mutant in others:
-            self.routes[mutant][0].queue.append(mutant)
         self.total = sum(len(p.queue) for p in self.passes)
         threads = []
         with self.lock:
@@ -575,7 +578,7 @@ class Campaign:
             return
         later = route[route.index(tests_pass) + 1:]
         if later:
-            later[0].queue.append(mutant)
+            later[0].queue.appendleft(mutant)
             self.total += 1
 
 
