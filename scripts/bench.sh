@@ -9,7 +9,8 @@
 # libraries (musl's built with musl-gcc).
 # Figures: whole-process time of truthtab and of ocena on the input 85 against static C
 # programs making the same writes and reads (interleaved runs, median and ratio, all four side
-# by side), sizes stripped, text size, page faults,
+# by side), sizes stripped (and those of the other shipped Linux targets, cross-built with
+# the preset "bench-target"), text size, page faults,
 # system-call counts, heap allocations before and after main, peak memory, and ocena's reader
 # on 10 MB and 100 MB of redirected empty lines followed by a value against a C loop reading
 # 132-byte blocks; then the Windows .exe files under Wine against static C .exe files making
@@ -110,6 +111,35 @@ for row in "ocena $ocena" "truthtab $truthtab" "ocena-glibc $ocena_glibc" \
   fi
 done
 rm -f "$dir/stripped"
+
+# The other Linux targets that ship, cross-built as they ship (preset bench-target), stripped by
+# their own binutils: their size only, as nothing of theirs runs natively here.
+for target in $(target_names); do
+  [[ $target == linux-* && $target != linux-x86_64 && -n $(target_field "$target" ships) ]] ||
+    continue
+  sizes=$(
+    targets_export "$target"
+    tdir="build/bench-$target"
+    if ! cmake --preset bench-target >"$tdir.configure.log" 2>&1 ||
+      ! cmake --build --preset bench-target >"$tdir.build.log" 2>&1; then
+      echo "$target: skipped, the build fails (its cross compiler missing?), see $tdir.*.log"
+      exit 0
+    fi
+    compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
+      "$tdir"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -1)
+    for name in ocena truthtab; do
+      "${compiler%g++*}strip" -o "$tdir/stripped" "$tdir/$name/$name"
+      echo "$target $name: stripped $(stat -c %s "$tdir/stripped")"
+    done
+    rm -f "$tdir/stripped"
+  )
+  echo "$sizes"
+  while read -r name program word stripped; do
+    [[ $word == stripped ]] || continue
+    goal "Linux ${name#linux-}, ${program%:} at most 64 KiB stripped: $stripped" \
+      "$( ((stripped <= 65536)) && echo met || echo "NOT met")"
+  done <<<"$sizes"
+done
 
 # The C++ run-time that a program must not link: exceptions and their pool, run-time types,
 # libstdc++'s from_chars with its strtod-and-locale fallback, operator new.
