@@ -129,6 +129,12 @@ def run(command, cwd, timeout=None, env=None):
                                env=None if env is None else {**os.environ, **env})
     try:
         output, _ = process.communicate(timeout=timeout)
+        # A program whose test ctest ended at its time limit is left running in the group,
+        # where a mutant's endless loop would take a core for the rest of the run.
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         return process.returncode, output.decode(errors="replace")
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
@@ -354,6 +360,7 @@ class Tree:
         if self.wine:
             command = FIXED_LAYOUT + command
         status, output = run(command, ROOT, timeout + 60, self.environment or None)
+        self.end_leftover_programs()
         if self.wine and (status is None or "***Timeout" in output):
             # The programs a timed-out test started under Wine belong to the prefix's
             # server, not to the test: ending the server ends them.
@@ -361,6 +368,20 @@ class Tree:
             self.wine_command(["wineserver", "-w"])
             self.wine_command(["wineserver", "-p"])
         return status, output
+
+    def end_leftover_programs(self):
+        """Ends this tree's programs that outlived their tests in a session of their own (a
+        test's terminal), out of reach of the process group that run() ends."""
+        prefix = str(self.build) + "/"
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                program = (entry / "cmdline").read_bytes().split(b"\0")[0].decode(errors="replace")
+                if program.startswith(prefix):
+                    os.kill(int(entry.name), signal.SIGKILL)
+            except (OSError, ValueError):
+                pass  # gone meanwhile, or not ours to end
 
     def outcome(self, mutant, timeout, fault_timeout=None):
         if self.mutated not in (None, mutant.file):
