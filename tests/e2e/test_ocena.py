@@ -338,5 +338,28 @@ class PromptBeforeInput(unittest.TestCase):
         self.assertEqual((PROMPT + out, err, process.returncode), (grade("B", 9), b"", 0))
 
 
+class InheritedSignalMask(unittest.TestCase):
+    def test_a_signal_blocked_at_the_start_stays_blocked(self):
+        # The layer blocks SIGPIPE and SIGXFSZ and unblocks nothing: a signal that the starting
+        # process blocked stays pending while the program reads, and the grade follows. 34 is
+        # one a C library may keep for its threads and unblock as the first handler is set.
+        if ocena.runner:
+            self.skipTest("the signals of the runner's process, not of the program")
+        held = 34
+        process = subprocess.Popen(
+            ocena.argv(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            preexec_fn=lambda: signal.pthread_sigmask(signal.SIG_BLOCK, {held}))
+        try:
+            ready, _, _ = select.select([process.stdout], [], [], 10)
+            self.assertTrue(ready, "no prompt before input")
+            self.assertEqual(os.read(process.stdout.fileno(), 100), PROMPT)
+            os.kill(process.pid, held)
+            out, err = process.communicate(b"85\n", timeout=10)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual((PROMPT + out, err, process.returncode), (grade("B", 9), b"", 0))
+
+
 if __name__ == "__main__":
     e2e_lib.main(__doc__, ocena=set_ocena)

@@ -22,7 +22,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2e_lib  # noqa: E402
-from e2e_lib import CRLF, report, report_pieces  # noqa: E402
+from e2e_lib import CRLF, math_report, report, report_pieces  # noqa: E402
 
 import syscall_faults  # noqa: E402
 
@@ -430,6 +430,21 @@ class FaultInjection(unittest.TestCase):
                 with self.subTest(scenario=scenario.name, code=name):
                     outcome = run(scenario, {("read", 1): ("signal", (signal.SIGFPE, code))})
                     self.check(outcome, (clean.stdout, clean.stderr, clean.status))
+
+    def test_a_hang_up_while_the_program_ends_after_a_trap_ends_it(self):
+        # A floating-point trap (the kernel's code of a division by zero) as the program reads
+        # ends it with the report, from the trap's handler. A SIGHUP reaching it during the
+        # last write of that end is not held back there: it ends the program at once, as at
+        # any other time, with every byte written.
+        scenario = SCENARIOS[1]
+        trap = {("read", 1): ("signal", (signal.SIGFPE, 3))}  # FPE_FLTDIV
+        reported = run(scenario, trap)
+        self.check(reported, (b"uneti broj poena" + CRLF, math_report(6103, "divide by zero"), 1))
+        writes = [call for call in reported.calls if call.name == "write"]
+        hang_up = dict(trap)
+        hang_up[("write", len(writes))] = ("signal", (signal.SIGHUP, 0))
+        outcome = run(scenario, hang_up)
+        self.check(outcome, (reported.stdout, reported.stderr, -signal.SIGHUP))
 
     def test_a_short_read_of_a_device_that_is_no_terminal_is_a_line(self):
         """Only a terminal's pieces are read on until the line is whole: from another

@@ -1,7 +1,9 @@
 // The fast path over blank runs against the byte-wise rules it stands in for: the same end and
 // the same first line feed, whatever the run is made of, where it starts and where the bytes
 // end. Line feeds stand before the bytes and after their end, so a path that looks at a byte
-// outside them takes it for part of the run, and is seen.
+// outside them takes it for part of the run, and is seen. A look outside that only makes the
+// fast path give up gives the same run there; so every run is measured again in a block of
+// exactly its bytes, where the sanitizer build sees the read before the first or past the end.
 #include "blank_run.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,12 @@ void expectAsPlain(const std::string& text, int at, int end) {
         << testing::PrintToString(text) << " from " << at << " to " << end;
     ASSERT_EQ(fast.firstLineFeed, plain.firstLineFeed)
         << testing::PrintToString(text) << " from " << at << " to " << end;
+    const std::vector<unsigned char> exact(text.begin(), text.begin() + end);
+    const BlankRun bounded = console::measureBlankRun(exact.data(), at, end);
+    ASSERT_EQ(bounded.end, plain.end)
+        << testing::PrintToString(text) << " from " << at << " to " << end << ", unpadded";
+    ASSERT_EQ(bounded.firstLineFeed, plain.firstLineFeed)
+        << testing::PrintToString(text) << " from " << at << " to " << end << ", unpadded";
 }
 
 std::string repeated(const std::string& piece, int times) {
