@@ -85,8 +85,15 @@ class NonBlockingPipes(unittest.TestCase):
                 self.assertEqual((result.stdout, result.stderr, result.status), expected)
 
     def test_standard_output(self):
-        result = launcher.run(["output", DELAY_MS, windows_path(truthtab)], stdout="pipe")
-        self.assertEqual((result.stdout, result.stderr, result.status), (TRUTHTAB, b"", 0))
+        # No room at the start, or room for a part of the first record only: Windows then
+        # takes a part of the write (Wine takes none), and the rest of it follows once the
+        # pipe is read, and so does every later record.
+        for room in ([], ["2"]):
+            with self.subTest(room=room):
+                result = launcher.run(["output", DELAY_MS, windows_path(truthtab)] + room,
+                                      stdout="pipe")
+                self.assertEqual((result.stdout, result.stderr, result.status),
+                                 (TRUTHTAB, b"", 0))
 
     def test_input_that_arrives_a_byte_at_a_time(self):
         # The line's last byte comes alone, and the pipe stays open: the byte there is read

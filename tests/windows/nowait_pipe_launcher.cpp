@@ -7,10 +7,11 @@
 //   nowait_pipe_launcher [--tag TAG] input-held WAIT PROGRAM PIECE...
 //     As input, but the pipe stays open until the program has ended: a program that still
 //     waits 15 s after the last piece is ended, with a complaint and status 3.
-//   nowait_pipe_launcher [--tag TAG] output WAIT PROGRAM
+//   nowait_pipe_launcher [--tag TAG] output WAIT PROGRAM [ROOM]
 //     The program's standard output is the pipe, filled before the start so that it has no
-//     room; after a WAIT the launcher reads it, and copies what the program wrote (not its
-//     own filling) to its standard output.
+//     room, or ROOM bytes of room (a write of more takes only a part); after a WAIT the
+//     launcher reads it, and copies what the program wrote (not its own filling) to its
+//     standard output.
 // WAIT is a number of milliseconds, or "stdin": until the launcher's own standard input has
 // ended. TAG is put on the program's command line, which the programs do not read, so that
 // a test can tell the program's process from others of the same program. In a PIECE, \r,
@@ -137,18 +138,22 @@ long fill(HANDLE writing) {
     return total < (64L << 20) ? total : -1;
 }
 
-int nonBlockingOutput(const Child& child, const Wait& wait) {
+int nonBlockingOutput(const Child& child, const Wait& wait, DWORD room) {
     HANDLE reading = nullptr;
     HANDLE writing = nullptr;
     if (!CreatePipe(&reading, &writing, nullptr, 4096) || !setNoWait(writing)) {
         complain("no PIPE_NOWAIT pipe");
         return 2;
     }
-    const long filled = fill(writing);
-    if (filled < 0) {
+    long filled = fill(writing);
+    char roomMade[64];
+    DWORD taken = 0;
+    if (filled < 0 || room > sizeof roomMade ||
+        (room > 0 && (!ReadFile(reading, roomMade, room, &taken, nullptr) || taken != room))) {
         complain("the pipe could not be filled");
         return 2;
     }
+    filled -= static_cast<long>(taken);
     PROCESS_INFORMATION process{};
     if (!start(child, GetStdHandle(STD_INPUT_HANDLE), writing, process)) {
         complain("CreateProcess failed");
@@ -185,10 +190,10 @@ int main(int argc, char** argv) {
     const int count = argc - first;
     const std::string direction = count > 2 ? argv[first] : "";
     const bool input = direction == "input" || direction == "input-held";
-    if ((!input && direction != "output") || (direction == "output" && count != 3) ||
+    if ((!input && direction != "output") || (direction == "output" && count != 3 && count != 4) ||
         (direction == "input-held" && count < 4)) {
         complain("usage: [--tag TAG] input|input-held WAIT PROGRAM [PIECE...] | [--tag TAG] "
-                 "output WAIT PROGRAM");
+                 "output WAIT PROGRAM [ROOM]");
         return 2;
     }
     const std::string waitText = argv[first + 1];
@@ -196,7 +201,9 @@ int main(int argc, char** argv) {
                     static_cast<DWORD>(std::strtoul(waitText.c_str(), nullptr, 10))};
     child.program = argv[first + 2];
     if (!input) {
-        return nonBlockingOutput(child, wait);
+        const DWORD room =
+            count == 4 ? static_cast<DWORD>(std::strtoul(argv[first + 3], nullptr, 10)) : 0;
+        return nonBlockingOutput(child, wait, room);
     }
     std::vector<std::string> pieces;
     for (int index = first + 3; index < argc; ++index) {
