@@ -2,7 +2,8 @@
 
 Standard input kinds:  file, pipe, pty, nonblocking-pty (a pty left non-blocking by the
                        parent), null, closed, directory (a read from it fails),
-                       writeonly (a file opened only for writing),
+                       writeonly (a file opened only for writing), writeonly-null
+                       (the null device opened only for writing),
                        nonblocking-pipe (a pipe left non-blocking by the parent),
                        fifo (a named pipe), socket (one end of a stream socket pair),
                        large-file (the input, then zero bytes up to 2 GiB)
@@ -10,7 +11,8 @@ Standard output kinds: file, pipe, pty, nonblocking-pty, null, full, closed,
                        large-file (a file of 2 GiB of zero bytes, appended to; what the
                        program wrote is what follows them),
                        broken (a pipe with no reader),
-                       readonly (a file opened only for reading), socket,
+                       readonly (a file opened only for reading), readonly-null (the
+                       null device opened only for reading), socket,
                        nonblocking-pipe (a pipe left non-blocking, filled by the test up to
                        `room` free bytes, whose reader starts only after `drain_after` s
                        and then reads slowly)
@@ -336,6 +338,8 @@ class _Devices:
             return self.terminal.slave, None
         if stdin == "null":
             return keep(os.open(os.devnull, os.O_RDONLY)), None
+        if stdin == "writeonly-null":
+            return keep(os.open(os.devnull, os.O_WRONLY)), None
         if stdin == "directory":
             return keep(os.open(self.scratch, os.O_RDONLY)), None
         if stdin == "writeonly":
@@ -369,6 +373,8 @@ class _Devices:
             return self.terminal.slave, None, None
         if stdout == "null":
             return keep(os.open(os.devnull, os.O_WRONLY)), None, None
+        if stdout == "readonly-null":
+            return keep(os.open(os.devnull, os.O_RDONLY)), None, None
         if stdout == "full":
             return keep(os.open("/dev/full", os.O_WRONLY)), None, None
         if stdout == "broken":

@@ -52,6 +52,11 @@ class AbsentHandles(unittest.TestCase):
              END_OF_FILE, 1),
             # Both absent: one shared console, and still the end of file.
             (ocena, [], ("absent", "absent", "inherit"), b"", "pipe", b"", END_OF_FILE, 1),
+            # A handle value that names nothing is a missing handle too: its read is the end
+            # of the input, its writes are ignored.
+            (ocena, [], ("stale", "inherit", "inherit"), b"", "pipe", PROMPT + CRLF,
+             END_OF_FILE, 1),
+            (truthtab, [], ("inherit", "stale", "inherit"), b"", "pipe", b"", b"", 0),
             # Writes to no standard output fail and are ignored.
             (ocena, [], ("inherit", "absent", "inherit"), b"85\r\n", "pipe", b"", b"", 0),
             (truthtab, [], ("inherit", "absent", "inherit"), b"", "pipe", b"", b"", 0),

@@ -19,6 +19,7 @@ FAILED = PROMPT + CRLF  # the prompt, and the line advance owed to it
 END_OF_FILE = report(6501, "read", "end of file encountered")
 READ_FAILED = report(6500, "read", "read failed")
 DISK_FULL = report(6422, "write", "no space left on device")
+ACCESS_DENIED = report(6421, "write", "access denied")
 
 
 def grade(letter, number):
@@ -140,6 +141,19 @@ class NoDescriptorsAllowed(Outcome):
                          during=sleeping), (grade("B", 9), b"", 0)),
             (ocena, dict(stdin="nonblocking-pipe", input=[b"\r\n", b"  70\r\n"], pause=0.2,
                          nofile=0), (grade("D", 7), b"", 0)),
+        ])
+
+
+class DeviceOpenTheOtherWay(Outcome):
+    """The null device as standard input opened only for writing, or as standard output
+    opened only for reading: an open device that refuses the transfer, which fails and is
+    reported as for a file, never taken for a missing handle (whose read is the end of the
+    input, whose writes are ignored)."""
+
+    def test_device_refuses_the_transfer(self):
+        self.check([
+            (ocena, dict(stdin="writeonly-null", stdout="file"), (FAILED, READ_FAILED, 1)),
+            (truthtab, dict(stdout="readonly-null"), (b"", ACCESS_DENIED, 1)),
         ])
 
 

@@ -222,9 +222,17 @@ class WineConsole(unittest.TestCase):
         self.assertEqual((console.status(), console.screen()), (0, [PROMPT, "", "70"]
                                                                 + grade("70", "D", 7)[2:]))
 
+    def test_a_line_that_begins_with_ctrl_z_is_the_end_of_the_input(self):
+        # Ctrl+Z and Enter, put into the console's input by the launcher: from a terminal,
+        # Wine's console takes no Ctrl+Z. The console shows it as ^Z.
+        console = self.start(mode_launcher, ["7", "Z:" + ocena.path.replace("/", "\\"), "\x1a\\r"])
+        self.assertEqual((console.status(), console.screen()),
+                         (1, read_error("^Z", 6501, "end of file encountered")))
+
     def test_ocena_after_a_program_that_left_the_console_raw(self):
         # No line input, no echo, no processed input: the read sets them for itself, so the
-        # line is shown as typed and read whole.
+        # line is shown as typed and read whole; once it has read, the console is left in
+        # the mode it found (the launcher checks).
         console = self.start(mode_launcher, ["0", "Z:" + ocena.path.replace("/", "\\")])
         console.wait_for_input_request()
         console.wait_for_text(PROMPT)

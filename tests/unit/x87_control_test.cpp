@@ -94,6 +94,7 @@ TEST(SseControl, TrapsTakeEffectOnlyWhereBothUnitsReadBackUnmasked) {
         {"one x87 mask left: zero divide", 0x1900, 0x0276, true, false},
         {"one x87 mask left: overflow", 0x1900, 0x027A, true, false},
         {"the others masked or not, as they may be", 0x0100, 0x0240, true, true},
+        {"a flag raised meanwhile", 0x1901, 0x0272, true, true},
         {"no x87 unit", 0x1900, 0x0000, false, true},
     };
     for (const auto& c : cases) {
@@ -174,12 +175,18 @@ TEST_F(HeldTrapsTest, NothingTrapsInsideAndTheEnvironmentComesBackWhole) {
     volatile double invalid = zero / zero;
     volatile long double longQuotient = 1.0L / longZero;
     volatile long double longProduct = longHuge * longHuge;
+    volatile long double longInvalid = longZero / longZero;
     (void)quotient;
     (void)product;
     (void)invalid;
     (void)longQuotient;
     (void)longProduct;
+    (void)longInvalid;
+    // The x87 flags of the long double ones: invalid, zero divide, overflow and the inexact
+    // result of the overflow, nothing else.
+    const unsigned short flagsHeld = x87::statusWord() & x87::allFlags;
     releaseTraps(held);
+    EXPECT_EQ(flagsHeld, x86 ? 0x2D : 0);
     EXPECT_EQ(sse::controlRegister(), mxcsrBefore);
     EXPECT_EQ(x87::controlWord(), wordBefore);
     EXPECT_EQ(x87::statusWord() & x87::allFlags, flagsBefore);

@@ -1,18 +1,26 @@
 // Starts a program whose standard input or standard output is an anonymous pipe in
 // PIPE_NOWAIT mode, set on the program's end before it starts: the mode belongs to the
 // pipe's file object and comes with the handle, as from a parent that uses such pipes.
-//   nowait_pipe_launcher input DELAY PROGRAM [TEXT]
-//     The program's standard input is the pipe; TEXT is written into it DELAY milliseconds
-//     after the start, then the pipe is closed. Until then a read finds no data.
-//   nowait_pipe_launcher output DELAY PROGRAM
+//   nowait_pipe_launcher [--tag TAG] input WAIT PROGRAM [PIECE...]
+//     The program's standard input is the pipe; each PIECE is written into it after a WAIT,
+//     then the pipe is closed. Until then a read finds no data.
+//   nowait_pipe_launcher [--tag TAG] input-held WAIT PROGRAM PIECE...
+//     As input, but the pipe stays open until the program has ended: a program that still
+//     waits 15 s after the last piece is ended, with a complaint and status 3.
+//   nowait_pipe_launcher [--tag TAG] output WAIT PROGRAM [ROOM]
 //     The program's standard output is the pipe, filled before the start so that it has no
-//     room; DELAY milliseconds after the start the launcher reads it, and copies what the
-//     program wrote (not its own filling) to its standard output.
-// In TEXT, \r, \n and \\ stand for CR, LF and a backslash. Standard error (and, for input,
-// standard output) is the launcher's own; it ends with the program's exit status, or 2 when
-// it could not set the pipe up.
+//     room, or ROOM bytes of room (a write of more takes only a part); after a WAIT the
+//     launcher reads it, and copies what the program wrote (not its own filling) to its
+//     standard output.
+// WAIT is a number of milliseconds, or "stdin": until the launcher's own standard input has
+// ended. TAG is put on the program's command line, which the programs do not read, so that
+// a test can tell the program's process from others of the same program. In a PIECE, \r,
+// \n and \\ stand for CR, LF and a backslash. Standard error (and, for input, standard
+// output) is the launcher's own; it ends with the program's exit status, or 2 when it could
+// not set the pipe up.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "launcher_support.h"
 
@@ -20,6 +28,27 @@ namespace {
 
 void complain(const char* text) {
     launcher::complain("nowait_pipe_launcher", text);
+}
+
+// How long a program may still run after the last piece while its input is held open.
+constexpr DWORD heldInputLimit = 15000;
+
+// A WAIT of the command line: milliseconds, or until the launcher's own input has ended.
+struct Wait {
+    bool untilInputEnds = false;
+    DWORD milliseconds = 0;
+};
+
+void await(const Wait& wait) {
+    if (!wait.untilInputEnds) {
+        Sleep(wait.milliseconds);
+        return;
+    }
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    char block[64];
+    DWORD count = 0;
+    while (ReadFile(input, block, sizeof block, &count, nullptr) && count > 0) {
+    }
 }
 
 bool setNoWait(HANDLE pipe) {
@@ -31,7 +60,12 @@ void inherit(HANDLE handle) {
     SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
 }
 
-bool start(const char* program, HANDLE input, HANDLE output, PROCESS_INFORMATION& process) {
+struct Child {
+    const char* program;
+    std::string tag;
+};
+
+bool start(const Child& child, HANDLE input, HANDLE output, PROCESS_INFORMATION& process) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -41,9 +75,12 @@ bool start(const char* program, HANDLE input, HANDLE output, PROCESS_INFORMATION
     inherit(startup.hStdInput);
     inherit(startup.hStdOutput);
     inherit(startup.hStdError);
-    std::string commandLine = std::string("\"") + program + "\"";
-    return CreateProcessA(program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                          &startup, &process) != FALSE;
+    std::string commandLine = std::string("\"") + child.program + "\"";
+    if (!child.tag.empty()) {
+        commandLine += " " + child.tag;
+    }
+    return CreateProcessA(child.program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          nullptr, &startup, &process) != FALSE;
 }
 
 int statusOf(PROCESS_INFORMATION& process) {
@@ -55,7 +92,8 @@ int statusOf(PROCESS_INFORMATION& process) {
     return static_cast<int>(status);
 }
 
-int nonBlockingInput(const char* program, DWORD delay, const std::string& text) {
+int nonBlockingInput(const Child& child, const Wait& wait, const std::vector<std::string>& pieces,
+                     bool held) {
     HANDLE reading = nullptr;
     HANDLE writing = nullptr;
     if (!CreatePipe(&reading, &writing, nullptr, 4096) || !setNoWait(reading)) {
@@ -63,15 +101,21 @@ int nonBlockingInput(const char* program, DWORD delay, const std::string& text) 
         return 2;
     }
     PROCESS_INFORMATION process{};
-    if (!start(program, reading, GetStdHandle(STD_OUTPUT_HANDLE), process)) {
+    if (!start(child, reading, GetStdHandle(STD_OUTPUT_HANDLE), process)) {
         complain("CreateProcess failed");
         return 2;
     }
     CloseHandle(reading);
-    Sleep(delay);
-    DWORD written = 0;
-    if (!text.empty()) {
-        WriteFile(writing, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    for (const std::string& piece : pieces) {
+        await(wait);
+        DWORD written = 0;
+        if (!piece.empty()) {
+            WriteFile(writing, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr);
+        }
+    }
+    if (held && WaitForSingleObject(process.hProcess, heldInputLimit) == WAIT_TIMEOUT) {
+        complain("the program still waited with all its input there");
+        TerminateProcess(process.hProcess, 3);
     }
     CloseHandle(writing);
     return statusOf(process);
@@ -94,25 +138,29 @@ long fill(HANDLE writing) {
     return total < (64L << 20) ? total : -1;
 }
 
-int nonBlockingOutput(const char* program, DWORD delay) {
+int nonBlockingOutput(const Child& child, const Wait& wait, DWORD room) {
     HANDLE reading = nullptr;
     HANDLE writing = nullptr;
     if (!CreatePipe(&reading, &writing, nullptr, 4096) || !setNoWait(writing)) {
         complain("no PIPE_NOWAIT pipe");
         return 2;
     }
-    const long filled = fill(writing);
-    if (filled < 0) {
+    long filled = fill(writing);
+    char roomMade[64];
+    DWORD taken = 0;
+    if (filled < 0 || room > sizeof roomMade ||
+        (room > 0 && (!ReadFile(reading, roomMade, room, &taken, nullptr) || taken != room))) {
         complain("the pipe could not be filled");
         return 2;
     }
+    filled -= static_cast<long>(taken);
     PROCESS_INFORMATION process{};
-    if (!start(program, GetStdHandle(STD_INPUT_HANDLE), writing, process)) {
+    if (!start(child, GetStdHandle(STD_INPUT_HANDLE), writing, process)) {
         complain("CreateProcess failed");
         return 2;
     }
     CloseHandle(writing); // the program's copy is the last: its end is the end of the pipe
-    Sleep(delay);
+    await(wait);
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     long skip = filled;
     for (;;) {
@@ -133,15 +181,36 @@ int nonBlockingOutput(const char* program, DWORD delay) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string direction = argc > 3 ? argv[1] : "";
-    if ((direction != "input" && direction != "output") || (direction == "output" && argc != 4)) {
-        complain("usage: input DELAY PROGRAM [TEXT] | output DELAY PROGRAM");
+    Child child{nullptr, {}};
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--tag") {
+        child.tag = argv[2];
+        first = 3;
+    }
+    const int count = argc - first;
+    const std::string direction = count > 2 ? argv[first] : "";
+    const bool input = direction == "input" || direction == "input-held";
+    if ((!input && direction != "output") || (direction == "output" && count != 3 && count != 4) ||
+        (direction == "input-held" && count < 4)) {
+        complain("usage: [--tag TAG] input|input-held WAIT PROGRAM [PIECE...] | [--tag TAG] "
+                 "output WAIT PROGRAM [ROOM]");
         return 2;
     }
-    const DWORD delay = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
-    if (direction == "input") {
-        return nonBlockingInput(argv[3], delay,
-                                argc > 4 ? launcher::unescaped(argv[4]) : std::string());
+    const std::string waitText = argv[first + 1];
+    const Wait wait{waitText == "stdin",
+                    static_cast<DWORD>(std::strtoul(waitText.c_str(), nullptr, 10))};
+    child.program = argv[first + 2];
+    if (!input) {
+        const DWORD room =
+            count == 4 ? static_cast<DWORD>(std::strtoul(argv[first + 3], nullptr, 10)) : 0;
+        return nonBlockingOutput(child, wait, room);
     }
-    return nonBlockingOutput(argv[3], delay);
+    std::vector<std::string> pieces;
+    for (int index = first + 3; index < argc; ++index) {
+        pieces.push_back(launcher::unescaped(argv[index]));
+    }
+    if (pieces.empty()) {
+        pieces.emplace_back(); // the wait before the pipe is closed
+    }
+    return nonBlockingInput(child, wait, pieces, direction == "input-held");
 }

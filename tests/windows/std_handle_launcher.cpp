@@ -1,8 +1,10 @@
 // Starts a program with some of its standard handles absent, as only CreateProcess can (a
 // closed descriptor under Wine is not an absent handle: Wine reuses the descriptor).
 //   std_handle_launcher INPUT OUTPUT ERROR PROGRAM [ARGUMENT...]
-// INPUT, OUTPUT and ERROR are each "absent" (the child gets a NULL handle) or "inherit" (the
-// child gets the launcher's own). The launcher ends with the child's exit status.
+// INPUT, OUTPUT and ERROR are each "absent" (the child gets a NULL handle), "stale" (a handle
+// value that names nothing in the child, as a handle the parent closed or did not let it
+// inherit) or "inherit" (the child gets the launcher's own). The launcher ends with the
+// child's exit status.
 #include <string>
 
 #include "launcher_support.h"
@@ -30,16 +32,24 @@ std::string quoted(const std::string& argument) {
     return text + "\"";
 }
 
-bool parseChoice(const char* text, bool& absent) {
-    const std::string choice = text;
-    absent = choice == "absent";
-    return absent || choice == "inherit";
+enum class Choice { inherit, absent, stale };
+
+bool parseChoice(const char* text, Choice& choice) {
+    const std::string name = text;
+    choice = name == "absent" ? Choice::absent : name == "stale" ? Choice::stale : Choice::inherit;
+    return choice != Choice::inherit || name == "inherit";
 }
 
-// The launcher's own handle made inheritable, or NULL for an absent one.
-HANDLE childHandle(DWORD which, bool absent) {
-    if (absent) {
+// A handle value far above the few handles a new process holds, so that it names nothing.
+const HANDLE staleHandle = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x7FF0));
+
+// The launcher's own handle made inheritable, NULL for an absent one, or the stale value.
+HANDLE childHandle(DWORD which, Choice choice) {
+    if (choice == Choice::absent) {
         return nullptr;
+    }
+    if (choice == Choice::stale) {
+        return staleHandle;
     }
     const HANDLE handle = GetStdHandle(which);
     SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
@@ -53,10 +63,11 @@ void complain(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool absent[3] = {};
-    if (argc < 5 || !parseChoice(argv[1], absent[0]) || !parseChoice(argv[2], absent[1]) ||
-        !parseChoice(argv[3], absent[2])) {
-        complain("usage: INPUT OUTPUT ERROR PROGRAM [ARGUMENT...], each handle absent|inherit");
+    Choice choices[3] = {};
+    if (argc < 5 || !parseChoice(argv[1], choices[0]) || !parseChoice(argv[2], choices[1]) ||
+        !parseChoice(argv[3], choices[2])) {
+        complain("usage: INPUT OUTPUT ERROR PROGRAM [ARGUMENT...], each handle "
+                 "absent|stale|inherit");
         return 2;
     }
     std::string commandLine = quoted(argv[4]);
@@ -68,9 +79,9 @@ int main(int argc, char** argv) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = childHandle(STD_INPUT_HANDLE, absent[0]);
-    startup.hStdOutput = childHandle(STD_OUTPUT_HANDLE, absent[1]);
-    startup.hStdError = childHandle(STD_ERROR_HANDLE, absent[2]);
+    startup.hStdInput = childHandle(STD_INPUT_HANDLE, choices[0]);
+    startup.hStdOutput = childHandle(STD_OUTPUT_HANDLE, choices[1]);
+    startup.hStdError = childHandle(STD_ERROR_HANDLE, choices[2]);
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(argv[4], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {
