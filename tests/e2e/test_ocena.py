@@ -14,6 +14,9 @@ from e2e_lib import CRLF, report
 ocena = None
 
 PROMPT = b"uneti broj poena"
+# How long a program may take to show its prompt or to end after its input: generous, for a
+# program started under Wine or qemu on a machine busy with other work.
+STARTUP_LIMIT = 60
 RANGE = b"Greska! Broj poena mora biti u intervalu od 0 do 100"
 
 
@@ -315,7 +318,7 @@ class SharedConsole(unittest.TestCase):
         process, terminal = ocena.start_on_terminal()
         terminal.wait_for(PROMPT + CRLF)
         os.killpg(process.pid, signal.SIGINT)
-        stderr = process.communicate(timeout=10)[1]
+        stderr = process.communicate(timeout=STARTUP_LIMIT)[1]
         while terminal.pump(0.1):
             pass
         self.assertEqual((bytes(terminal.output), stderr, process.returncode),
@@ -327,11 +330,11 @@ class PromptBeforeInput(unittest.TestCase):
         process = subprocess.Popen(ocena.argv(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         try:
-            ready, _, _ = select.select([process.stdout], [], [], 10)
+            ready, _, _ = select.select([process.stdout], [], [], STARTUP_LIMIT)
             self.assertTrue(ready, "no prompt before input")
             self.assertEqual(os.read(process.stdout.fileno(), 100), PROMPT)
             self.assertIsNone(process.poll())
-            out, err = process.communicate(b"85\n", timeout=10)
+            out, err = process.communicate(b"85\n", timeout=STARTUP_LIMIT)
         finally:
             if process.poll() is None:
                 process.kill()
@@ -350,11 +353,11 @@ class InheritedSignalMask(unittest.TestCase):
             ocena.argv(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
             preexec_fn=lambda: signal.pthread_sigmask(signal.SIG_BLOCK, {held}))
         try:
-            ready, _, _ = select.select([process.stdout], [], [], 10)
+            ready, _, _ = select.select([process.stdout], [], [], STARTUP_LIMIT)
             self.assertTrue(ready, "no prompt before input")
             self.assertEqual(os.read(process.stdout.fileno(), 100), PROMPT)
             os.kill(process.pid, held)
-            out, err = process.communicate(b"85\n", timeout=10)
+            out, err = process.communicate(b"85\n", timeout=STARTUP_LIMIT)
         finally:
             if process.poll() is None:
                 process.kill()
