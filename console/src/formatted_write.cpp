@@ -30,7 +30,7 @@ void FormattedWrite::begin(const char* formatText, std::int32_t length) {
     format_ = &parseFormatText(formatText, length);
 }
 
-OutputValue& FormattedWrite::value(int index) {
+OutputValue& FormattedWrite::valueAt(int index) {
     return index < nearbyWriteValues ? nearbyValues_[index]
                                      : farther.values[index - nearbyWriteValues];
 }
@@ -39,7 +39,7 @@ OutputValue& FormattedWrite::addValue(ValueKind kind) {
     if (valueCount_ == writeValueCapacity) {
         raiseRunTimeError(Fault::tooManyWriteValues);
     }
-    OutputValue& added = value(valueCount_++);
+    OutputValue& added = valueAt(valueCount_++);
     added = OutputValue{kind, 0, nullptr, 0};
     return added;
 }
@@ -128,7 +128,7 @@ void FormattedWrite::end() {
             endRecords(step.item->count);
             break;
         case Step::value:
-            layOutValue(step.item, value(laidOut++));
+            layOutValue(step.item, valueAt(laidOut++));
             break;
         case Step::fault:
             raiseRunTimeError(step.item->fault);

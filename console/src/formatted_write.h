@@ -30,7 +30,7 @@ class FormattedWrite {
 
   private:
     // A character value's bytes are its copy in the statement's room.
-    OutputValue& value(int index);
+    OutputValue& valueAt(int index);
     OutputValue& addValue(ValueKind kind);
     char* roomForCharacters(std::int32_t count);
 
