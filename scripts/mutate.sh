@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Mutation testing: how many one-line faults in console/src and the two programs the tests of
-# the four targets notice. Not part of CI; the Linux x86-64 passes of a full run take about 38
-# minutes with 13 build trees on 15 CPUs, far longer on two (mutants of a header rebuild most
-# of the tree); docs/mutation-testing.md gives the time of the other targets' passes.
+# the four targets notice. Not part of CI; a full run takes about two hours with 10 build trees
+# on 15 CPUs, far longer on two (mutants of a header rebuild most of the tree);
+# docs/mutation-results.md gives the figures of the last one.
 #
 #   bash scripts/mutate.sh                                        # every mutant
 #   bash scripts/mutate.sh --files repeat_count.cpp --sample 30   # a quick look
@@ -20,15 +20,16 @@
 # source tree in build/mutate/tree-<n> with an incremental g++ build; there each mutant is
 # built and ctest runs the unit and end-to-end tests, stopping at the first failure. A failed
 # test kills the mutant; so does running past the time limit (five times the clean run, at
-# least 10 s). The survivors then run the fault-injection test on the same trees, and what
+# least 30 s). The survivors then run the fault-injection test on the same trees, and what
 # still survives runs again in a clang++ build with AddressSanitizer, UndefinedBehaviorSanitizer
 # and the sticky-flag check, which kills a mutant whose only effect is a read or write outside
-# an object. Every mutant still alive after those, listed equivalents too, then runs every
-# test of each other target that compiles its file: Windows x86-64 and x86 under Wine, Linux
-# aarch64 under qemu (a file only they compile starts there). A mutant that does not build is
-# counted apart. Options: --files NAME..., --sample N, --seed S, --ids FILE, --no-fault,
-# --no-sanitizers (a pass left out), --targets T..., --jobs N, --list (print the mutants
-# only), --out DIR.
+# an object, and then in the build that ships (static against musl), which alone compiles the
+# lines of that C library. Every mutant still alive after those, listed equivalents too, then
+# runs every test of each other target that compiles its file: Windows x86-64 and x86 under
+# Wine, Linux aarch64 under qemu (a file only they compile starts there). A mutant that does
+# not build is counted apart. Options: --files NAME..., --sample N, --seed S, --ids FILE,
+# --no-fault, --no-sanitizers (a pass left out), --targets T..., --jobs N, --list (print the
+# mutants only), --out DIR.
 #
 # It prints per file and overall: killed / (mutants - not built - equivalent), where the
 # equivalent ones are those listed in tests/equivalent-mutants.md; then per target. It writes the survivors

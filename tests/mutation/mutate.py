@@ -221,6 +221,16 @@ def make_passes(args):
                                    {"ASAN_OPTIONS": "detect_leaks=0",
                                     "UBSAN_OPTIONS": "print_stacktrace=1"},
                                    target=name, tools=("clang++",), cost=20.0, most_trees=4))
+            if row["toolchain"] != "-":
+                # The programs as they ship here: the target's own toolchain (static against
+                # musl), as the test preset "target" builds it. Only this build compiles the
+                # lines of the C library it takes (the kernel's own sigaction call and its
+                # restorer), and every test runs on its programs, the injected faults too.
+                passes.append(Pass("shipped", f"the tests of the shipped build "
+                                   f"(cmake/{row['toolchain']})", "shipped",
+                                   [f"-DCMAKE_TOOLCHAIN_FILE={{source}}/cmake/{row['toolchain']}",
+                                    f"-DCONSOLE_TARGET={name}"],
+                                   [], target=name, tools=tools, cost=40.0, most_trees=5))
             continue
         wine = row["emulator"] == "wine"
         # The Wine console test runs last and alone, on a fresh start of the prefix's server
@@ -239,8 +249,8 @@ def make_passes(args):
 
 
 # The outcomes that count as killed: by the first pass, by its time limit, by the
-# fault-injection test, by a later pass.
-KILLED = ("killed", "timeout", "fault", "sanitizers") + tuple(TARGET_ROWS)
+# fault-injection test, by a later pass of the native target or by another target.
+KILLED = ("killed", "timeout", "fault", "sanitizers", "shipped") + tuple(TARGET_ROWS)
 
 
 # The test whose failure killed a mutant, by its last run.
@@ -578,8 +588,8 @@ class Campaign:
         if outcome == "compile-failure" and not first:
             outcome = "killed"
         previous = self.on_target[tests_pass.target].get(mutant)
-        if previous is None or previous == "survived" or tests_pass.name == "sanitizers":
-            # The native target's passes give one outcome: its last.
+        if previous is None or previous == "survived":
+            # A target with several passes (the native one) gives one outcome: killed by any.
             self.on_target[tests_pass.target][mutant] = outcome if outcome != "fault" else "killed"
         if outcome == "compile-failure":
             self.outcomes.setdefault(mutant, outcome)
