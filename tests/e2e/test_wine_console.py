@@ -223,11 +223,16 @@ class WineConsole(unittest.TestCase):
                                                                 + grade("70", "D", 7)[2:]))
 
     def test_a_line_that_begins_with_ctrl_z_is_the_end_of_the_input(self):
-        # Ctrl+Z and Enter, put into the console's input by the launcher: from a terminal,
-        # Wine's console takes no Ctrl+Z. The console shows it as ^Z.
-        console = self.start(mode_launcher, ["7", "Z:" + ocena.path.replace("/", "\\"), "\x1a\\r"])
-        self.assertEqual((console.status(), console.screen()),
-                         (1, read_error("^Z", 6501, "end of file encountered")))
+        # Ctrl+Z, then Enter or a value and Enter, put into the console's input by the
+        # launcher: from a terminal, Wine's console takes no Ctrl+Z. The console shows it as ^Z.
+        # Alone, the Ctrl+Z is also the line's third-last byte; with more behind it, only its
+        # place at the start of the line makes it the end of the input.
+        for typed, shown in (("\x1a\\r", "^Z"), ("\x1a85\\r", "^Z85")):
+            with self.subTest(shown=shown):
+                console = self.start(mode_launcher,
+                                     ["7", "Z:" + ocena.path.replace("/", "\\"), typed])
+                self.assertEqual((console.status(), console.screen()),
+                                 (1, read_error(shown, 6501, "end of file encountered")))
 
     def test_ocena_after_a_program_that_left_the_console_raw(self):
         # No line input, no echo, no processed input: the read sets them for itself, so the
