@@ -34,6 +34,7 @@ are sparse: they take no disk.
 """
 
 import argparse
+import ctypes
 import dataclasses
 import fcntl
 import os
@@ -51,6 +52,11 @@ import time
 import unittest
 
 CRLF = b"\r\n"
+
+# How long a wait for an event may take before the test calls it a hang: generous, for a
+# program started under Wine or qemu on a machine busy with other work. No result depends on
+# it, only how soon a hang is reported.
+HANG_LIMIT = 60.0
 
 # The test runner itself may start with standard descriptors closed (CI has no standard input);
 # hold them open so no descriptor opened here lands on 0, 1 or 2.
@@ -132,7 +138,7 @@ class Terminal:
         self.output += data
         return True
 
-    def wait_for(self, expected, timeout=10.0):
+    def wait_for(self, expected, timeout=HANG_LIMIT):
         deadline = time.monotonic() + timeout
         while expected not in self.output:
             if time.monotonic() > deadline:
@@ -154,7 +160,7 @@ class Program:
         return self.runner + [self.path] + list(arguments)
 
     def run(self, arguments=(), stdin="null", stdout="pipe", stderr="pipe", input=b"",
-            typed=None, timeout=20.0, pause=0.0, room=0, drain_after=0.3, fsize=None,
+            typed=None, timeout=HANG_LIMIT, pause=0.0, room=0, drain_after=0.3, fsize=None,
             nofile=None, during=None, address_space=None):
         """Runs the program to its end.
 
@@ -199,12 +205,29 @@ def process_state(pid):
         return handle.read().rsplit(")", 1)[1].split()[0]
 
 
-def wait_for_state(pid, states, timeout=10.0):
+def wait_for_state(pid, states, timeout=HANG_LIMIT):
     deadline = time.monotonic() + timeout
     while process_state(pid) not in states:
         if time.monotonic() > deadline:
             raise AssertionError("process %d never reached state %s" % (pid, states))
         time.sleep(0.01)
+
+
+def send_signal(program, process, number):
+    """Sends a signal to the program as another process does. Natively to its process group,
+    as a terminal sends its interrupt. Under qemu, to the thread that runs the program: the
+    emulator has a helper thread of its own, which leaves SIGFPE, SIGSEGV and SIGILL
+    unblocked, and the kernel gives a signal sent to the whole process to that thread when
+    the program's thread cannot take it at that moment (the emulator blocks all signals for
+    moments of its own); qemu then dies of a segmentation fault, saying nothing. The program
+    has that one thread only, and sees the signal as sent by a process either way."""
+    if not under_qemu(program):
+        os.killpg(process.pid, number)
+        return
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.tgkill(process.pid, process.pid, number) != 0:
+        error = ctypes.get_errno()
+        raise OSError(error, os.strerror(error))
 
 
 def stop_and_continue(process, stopped_for=0.2):
@@ -609,3 +632,7 @@ def dynamically_linked(program):
 
 def under_wine(program):
     return bool(program.runner) and "wine" in program.runner[0]
+
+
+def under_qemu(program):
+    return bool(program.runner) and "qemu" in os.path.basename(program.runner[0])

@@ -11,17 +11,13 @@ import tempfile
 import unittest
 
 import e2e_lib
-from e2e_lib import CRLF, report, math_report
+from e2e_lib import CRLF, report, math_report, under_qemu
 
 demo = None
 
 PROMPT = "free:uneti broj poena"
 DISK_FULL = report(6422, "write", "no space left on device")
 ACCESS_DENIED = report(6421, "write", "access denied")
-
-
-def under_qemu(program):
-    return bool(program.runner) and "qemu" in os.path.basename(program.runner[0])
 
 
 def set_demo(program):
@@ -150,9 +146,9 @@ class Interrupt(unittest.TestCase):
                 process, terminal = demo.start_on_terminal([PROMPT, "read"])
                 # The prompt, then the line advance of the read beginning on the shared console.
                 terminal.wait_for(b"uneti broj poena\r\n")
-                os.killpg(process.pid, number)
+                e2e_lib.send_signal(demo, process, number)
                 try:
-                    stderr = process.communicate(timeout=10)[1]
+                    stderr = process.communicate(timeout=e2e_lib.HANG_LIMIT)[1]
                 finally:
                     if process.poll() is None:
                         process.kill()

@@ -14,9 +14,8 @@ from e2e_lib import CRLF, report
 ocena = None
 
 PROMPT = b"uneti broj poena"
-# How long a program may take to show its prompt or to end after its input: generous, for a
-# program started under Wine or qemu on a machine busy with other work.
-STARTUP_LIMIT = 60
+# How long a program may take to show its prompt or to end after its input.
+STARTUP_LIMIT = e2e_lib.HANG_LIMIT
 RANGE = b"Greska! Broj poena mora biti u intervalu od 0 do 100"
 
 
@@ -149,7 +148,7 @@ class WholeInputDecides(unittest.TestCase):
                 process.stdin.write(piece)
                 process.stdin.flush()
                 time.sleep(pause)
-            out, err = process.communicate(pieces[-1], timeout=20)
+            out, err = process.communicate(pieces[-1], timeout=STARTUP_LIMIT)
         finally:
             if process.poll() is None:
                 process.kill()

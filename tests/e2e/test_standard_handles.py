@@ -108,7 +108,7 @@ class NonBlockingInput(Outcome):
         self.check(rows)
 
 
-# A `during` step: the program is seen sleeping (within wait_for_state's 10 s).
+# A `during` step: the program is seen sleeping.
 sleeping = when_waiting(lambda process: None)
 
 
@@ -260,7 +260,7 @@ class TerminalHangUp(unittest.TestCase):
             terminal.wait_for(PROMPT)  # under Wine, inside the console's escape sequences
             e2e_lib.wait_for_state(process.pid, "S")
             terminal.hang_up()
-            stderr = process.communicate(timeout=10)[1]
+            stderr = process.communicate(timeout=e2e_lib.HANG_LIMIT)[1]
         finally:
             if process.poll() is None:
                 process.kill()
