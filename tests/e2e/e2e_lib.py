@@ -601,14 +601,19 @@ def _feed(fd, data, pause, is_socket):
             os.close(fd)
 
 
-def main(description, **paths):
-    """Runs the unittest cases of the calling script; paths names the binaries it takes."""
+def main(description, *names, **setters):
+    """Runs the unittest cases of the calling script. Each binary it takes is named by an
+    option (--ocena PATH): one of names becomes the script's global of that name, one of
+    setters is handed to the script's own function."""
     parser = argparse.ArgumentParser(description=description)
-    for name in paths:
+    for name in (*names, *setters):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--runner", default="")
     arguments, rest = parser.parse_known_args()
-    for name, setter in paths.items():
+    script = sys.modules["__main__"]
+    for name in names:
+        setattr(script, name, Program(getattr(arguments, name), arguments.runner))
+    for name, setter in setters.items():
         setter(Program(getattr(arguments, name), arguments.runner))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

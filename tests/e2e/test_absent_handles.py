@@ -23,12 +23,6 @@ def without_wine_cursor(output):
     return output
 
 
-def setter(name):
-    def set_program(program):
-        globals()[name] = program
-    return set_program
-
-
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
@@ -77,5 +71,4 @@ class AbsentHandles(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_lib.main(__doc__, launcher=setter("launcher"), ocena=setter("ocena"),
-                 truthtab=setter("truthtab"), demo=setter("demo"))
+    e2e_lib.main(__doc__, "launcher", "ocena", "truthtab", "demo")

@@ -17,16 +17,6 @@ ocena = None
 truthtab = None
 
 
-def set_ocena(program):
-    global ocena
-    ocena = program
-
-
-def set_truthtab(program):
-    global truthtab
-    truthtab = program
-
-
 KIB = 1024
 PAGE = 4 * KIB
 
@@ -93,4 +83,4 @@ class SmallAddressSpace(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_lib.main(__doc__, ocena=set_ocena, truthtab=set_truthtab)
+    e2e_lib.main(__doc__, "ocena", "truthtab")

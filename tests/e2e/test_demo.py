@@ -20,11 +20,6 @@ DISK_FULL = report(6422, "write", "no space left on device")
 ACCESS_DENIED = report(6421, "write", "access denied")
 
 
-def set_demo(program):
-    global demo
-    demo = program
-
-
 class ControlCharacters(unittest.TestCase):
     def test_line_advances_in_one_stream(self):
         actions = ["record: a", "record:0b", "record:1c", "record:+d", "record:Xe", "free"]
@@ -184,4 +179,4 @@ class SystemCalls(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_lib.main(__doc__, demo=set_demo)
+    e2e_lib.main(__doc__, "demo")

@@ -19,12 +19,6 @@ def grade(letter, number):
             + b"numericka ocena: " + b"%2d" % number + CRLF)
 
 
-def setter(name):
-    def set_program(program):
-        globals()[name] = program
-    return set_program
-
-
 class MessagePipe(unittest.TestCase):
     def setUp(self):
         if not e2e_lib.under_wine(launcher):
@@ -52,4 +46,4 @@ class MessagePipe(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_lib.main(__doc__, launcher=setter("launcher"), ocena=setter("ocena"))
+    e2e_lib.main(__doc__, "launcher", "ocena")

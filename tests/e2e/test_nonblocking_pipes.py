@@ -22,12 +22,6 @@ TRUTHTAB = b"".join(name + b"=" + value + CRLF for name, value in zip(
 DELAY_MS = "1500"
 
 
-def setter(name):
-    def set_program(program):
-        globals()[name] = program
-    return set_program
-
-
 def windows_path(program):
     return "Z:" + program.path.replace("/", "\\")
 
@@ -133,5 +127,4 @@ class NonBlockingPipes(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_lib.main(__doc__, launcher=setter("launcher"), ocena=setter("ocena"),
-                 truthtab=setter("truthtab"))
+    e2e_lib.main(__doc__, "launcher", "ocena", "truthtab")

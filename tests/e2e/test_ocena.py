@@ -19,11 +19,6 @@ STARTUP_LIMIT = e2e_lib.HANG_LIMIT
 RANGE = b"Greska! Broj poena mora biti u intervalu od 0 do 100"
 
 
-def set_ocena(program):
-    global ocena
-    ocena = program
-
-
 def grade(letter, number):
     return (PROMPT + CRLF + b"slovna ocena: " + letter.encode() + CRLF
             + b"numericka ocena: " + b"%2d" % number + CRLF)
@@ -364,4 +359,4 @@ class InheritedSignalMask(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_lib.main(__doc__, ocena=set_ocena)
+    e2e_lib.main(__doc__, "ocena")

@@ -27,12 +27,6 @@ def grade(letter, number):
             + b"numericka ocena: " + b"%2d" % number + CRLF)
 
 
-def setter(name):
-    def set_program(program):
-        globals()[name] = program
-    return set_program
-
-
 def skip_under_wine(case, why):
     if e2e_lib.under_wine(ocena):
         case.skipTest(why)
@@ -351,4 +345,4 @@ class BlockedSignals(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_lib.main(__doc__, ocena=setter("ocena"), truthtab=setter("truthtab"))
+    e2e_lib.main(__doc__, "ocena", "truthtab")

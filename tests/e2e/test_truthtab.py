@@ -14,11 +14,6 @@ from e2e_lib import CRLF, report
 truthtab = None
 
 
-def set_truthtab(program):
-    global truthtab
-    truthtab = program
-
-
 LINES = [b"a=T", b"b=F", b"c=F", b"d=T", b"e=F", b"f=T", b"g=T", b"h=T"]
 LISTING = CRLF.join(LINES) + CRLF
 DISK_FULL = report(6422, "write", "no space left on device")
@@ -85,4 +80,4 @@ class SystemCalls(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_lib.main(__doc__, truthtab=set_truthtab)
+    e2e_lib.main(__doc__, "truthtab")

@@ -39,21 +39,6 @@ PROMPT = "uneti broj poena"
 RANGE = "Greska! Broj poena mora biti u intervalu od 0 do 100"
 
 
-def set_ocena(program):
-    global ocena
-    ocena = program
-
-
-def set_truthtab(program):
-    global truthtab
-    truthtab = program
-
-
-def set_mode_launcher(program):
-    global mode_launcher
-    mode_launcher = program
-
-
 def grade(typed, letter, number):
     return [PROMPT, typed, "slovna ocena: " + letter, "numericka ocena: %2d" % number]
 
@@ -260,5 +245,4 @@ class WineConsole(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    e2e_lib.main(__doc__, ocena=set_ocena, truthtab=set_truthtab,
-                 mode_launcher=set_mode_launcher)
+    e2e_lib.main(__doc__, "ocena", "truthtab", "mode_launcher")
