@@ -684,21 +684,25 @@ def report(out, mutants, outcomes, on_target, equivalents, seconds):
               f"{count['equivalent']:6}  {score}")
 
     # Each target: the mutants that reached it (those an earlier target left alive and those
-    # of the files only it compiles) and what its tests made of them.
+    # of the files only it compiles) and what its tests made of them. A mutant that survives
+    # here and is killed on another target is one this target cannot tell apart (code only
+    # the other runs, or runs differently); one that survives everywhere, unlisted, is a gap.
     print(f"\n{'target':16} {'ran':>6} {'killed':>6} {'survived':>8} {'of them listed':>14} "
-          f"{'no build':>8}  score")
+          f"{'killed elsewhere':>16} {'no build':>8}  score")
     for target, ran in on_target.items():
         if not ran:
             continue
         count = Counter(outcome if outcome != "timeout" else "killed" for outcome in ran.values())
-        listed = sum(1 for m, outcome in ran.items()
-                     if outcome == "survived" and m.key in equivalents)
+        alive = [m for m, outcome in ran.items() if outcome == "survived"]
+        listed = sum(1 for m in alive if m.key in equivalents)
+        elsewhere = sum(1 for m in alive if m.key not in equivalents and outcomes[m] in KILLED)
         scored = count["killed"] + count["survived"] - listed
-        score = f"{100 * count['killed'] / scored:5.1f} %" if scored else "    -"
+        score = f"{100 * (count['killed'] + elsewhere) / scored:5.1f} %" if scored else "    -"
         print(f"{target:16} {len(ran):6} {count['killed']:6} {count['survived']:8} {listed:14} "
-              f"{count['compile-failure']:8}  {score}")
+              f"{elsewhere:16} {count['compile-failure']:8}  {score}")
 
-    print(f"\nscore = killed / (mutants - no build - equivalent); {seconds / 60:.1f} minutes")
+    print(f"\nscore = killed / (mutants - no build - equivalent), per target counting the kills "
+          f"on another target; {seconds / 60:.1f} minutes")
     print(f"survivors: {out / 'survivors.txt'}; every outcome: {out / 'results.tsv'}")
 
 
