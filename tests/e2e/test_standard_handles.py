@@ -248,12 +248,19 @@ class TerminalHangUp(unittest.TestCase):
     """The terminal goes away while ocena waits for the points: the program ends at once.
     What the hung-up terminal was shown is gone with it; standard error is a pipe."""
 
-    def hang_up_while_waiting(self, controlling):
+    def hang_up_while_waiting(self, controlling, stopped=False):
+        """With stopped, the line hangs up while job control has the waiting program stopped,
+        and it is continued after."""
         process, terminal = ocena.start_on_terminal(controlling=controlling)
         try:
             terminal.wait_for(PROMPT)  # under Wine, inside the console's escape sequences
             e2e_lib.wait_for_state(process.pid, "S")
+            if stopped:
+                os.kill(process.pid, signal.SIGSTOP)
+                e2e_lib.wait_for_state(process.pid, "Tt")
             terminal.hang_up()
+            if stopped:
+                os.kill(process.pid, signal.SIGCONT)
             stderr = process.communicate(timeout=e2e_lib.HANG_LIMIT)[1]
         finally:
             if process.poll() is None:
@@ -275,13 +282,14 @@ class TerminalHangUp(unittest.TestCase):
         # the signal ends the process; which comes first is Wine's.
         skip_under_wine(self, "the hang-up signal races Wine's console")
         # The controlling terminal: the hang-up signal takes its default course, as an
-        # interrupt does. The kernel wakes the read before it sends the signal, so on a busy
-        # machine the failed read may start its report first: at most a beginning of it is
-        # written before the signal ends the process.
-        stderr, status = self.hang_up_while_waiting(controlling=True)
-        self.assertEqual(status, -signal.SIGHUP)
-        self.assertTrue(READ_FAILED.startswith(stderr) or END_OF_FILE.startswith(stderr),
-                        stderr)
+        # interrupt does, and the program ends with nothing written. The close of the
+        # terminal's other side wakes the read, which fails, before the kernel sends the
+        # signal to the session: a program left running may start its report, or write the
+        # whole of it and end with status 1, before the signal comes (seen about once in 800
+        # loaded runs). Stopped while the line hangs up, the program runs again only once
+        # the close has sent the signal, which it then meets before anything else.
+        stderr, status = self.hang_up_while_waiting(controlling=True, stopped=True)
+        self.assertEqual((stderr, status), (b"", -signal.SIGHUP))
 
 
 class StoppedAndContinued(Outcome):

@@ -253,8 +253,10 @@ def make_passes(args):
 KILLED = ("killed", "timeout", "fault", "sanitizers", "shipped") + tuple(TARGET_ROWS)
 
 
-# The test whose failure killed a mutant, by its last run.
+# The test whose failure killed a mutant, by its first kill, and ctest's output of that run
+# (the failed tests' own output included): kept for the report of a listed mutant killed.
 KILLED_BY = {}
+KILL_OUTPUT = {}
 
 
 class Tree:
@@ -366,7 +368,7 @@ class Tree:
     def run_tests(self, timeout, tests):
         # Side by side: most of a test's time is spent waiting for the programs it drives.
         command = ["ctest", "--test-dir", str(self.build), "-j", str(self.test_jobs),
-                   "--stop-on-failure", "--timeout", str(timeout)] + tests
+                   "--stop-on-failure", "--output-on-failure", "--timeout", str(timeout)] + tests
         if self.wine:
             command = FIXED_LAYOUT + command
         status, output = run(command, ROOT, timeout + 60, self.environment or None)
@@ -421,6 +423,7 @@ class Tree:
         failed = re.findall(r"^\s*\d+ - (\S+) \(", output.partition("tests FAILED:")[2], re.M)
         if status != 0 and mutant not in KILLED_BY:
             KILLED_BY[mutant] = failed[0] if failed else ""
+            KILL_OUTPUT[mutant] = output
         if status is None or "***Timeout" in output:
             return "timeout"
         return "survived" if status == 0 else "killed"
@@ -660,8 +663,13 @@ def report(out, mutants, outcomes, on_target, equivalents, seconds):
                           f"    + {mutant.mutated.strip() or '(line deleted)'}\n")
     for mutant in mutants:
         if mutant.key in equivalents and outcomes[mutant] in KILLED:
+            # What the failed test said shows a real kill from one the mutant cannot have
+            # caused (a test that failed for a reason of its own).
+            log = out / "listed-killed" / (mutant.id.replace("/", "_") + ".log")
+            log.parent.mkdir(exist_ok=True)
+            log.write_text(KILL_OUTPUT.get(mutant, "(no output kept)\n"))
             print(f"mutate: listed as equivalent but killed ({outcomes[mutant]}, by "
-                  f"{KILLED_BY.get(mutant) or 'its time limit'}): {mutant.key}")
+                  f"{KILLED_BY.get(mutant) or 'its time limit'}; {log}): {mutant.key}")
 
     # A later pass's kills are shown apart, as the timeouts are.
     later = [name for name in KILLED if name not in ("killed", "timeout")
