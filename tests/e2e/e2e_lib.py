@@ -639,5 +639,11 @@ def under_wine(program):
     return bool(program.runner) and "wine" in program.runner[0]
 
 
+def windows_path(program):
+    """The program's file as a Windows program started under Wine names it: Wine's drive Z:
+    is the root of the Unix file system."""
+    return "Z:" + program.path.replace("/", "\\")
+
+
 def under_qemu(program):
     return bool(program.runner) and "qemu" in os.path.basename(program.runner[0])

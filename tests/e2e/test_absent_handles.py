@@ -5,7 +5,7 @@ file, and takes writes that fail and are ignored. Skipped unless the programs ru
 import unittest
 
 import e2e_lib
-from e2e_lib import CRLF, report
+from e2e_lib import CRLF, report, windows_path
 
 launcher = ocena = truthtab = demo = None
 
@@ -21,10 +21,6 @@ def without_wine_cursor(output):
     for sequence in WINE_CURSOR:
         output = output.replace(sequence, b"")
     return output
-
-
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
 
 
 class AbsentHandles(unittest.TestCase):
@@ -64,7 +60,7 @@ class AbsentHandles(unittest.TestCase):
         for program, arguments, handles, data, stdout, out, err, status in rows:
             name = program.path.rsplit("/", 1)[-1]
             with self.subTest(program=name, arguments=arguments, handles=handles, stdout=stdout):
-                result = launcher.run(list(handles) + [windows_path(program.path)] + arguments,
+                result = launcher.run(list(handles) + [windows_path(program)] + arguments,
                                       stdin="pipe", stdout=stdout, input=data)
                 shown = without_wine_cursor(result.stdout) if stdout == "pty" else result.stdout
                 self.assertEqual((shown, result.stderr, result.status), (out, err, status))

@@ -7,7 +7,7 @@ Wine."""
 import unittest
 
 import e2e_lib
-from e2e_lib import CRLF, report
+from e2e_lib import CRLF, report, windows_path
 
 launcher = ocena = None
 
@@ -27,7 +27,7 @@ class MessagePipe(unittest.TestCase):
     def check(self, rows):
         for messages, expected in rows:
             with self.subTest(message_lengths=[len(message) for message in messages]):
-                result = launcher.run(["Z:" + ocena.path.replace("/", "\\")] + messages,
+                result = launcher.run([windows_path(ocena)] + messages,
                                       stdout="pipe")
                 self.assertEqual((result.stdout, result.stderr, result.status), expected)
 

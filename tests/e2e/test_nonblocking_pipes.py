@@ -10,7 +10,7 @@ import time
 import unittest
 
 import e2e_lib
-from e2e_lib import CRLF, report
+from e2e_lib import CRLF, report, windows_path
 
 launcher = ocena = truthtab = None
 
@@ -20,10 +20,6 @@ TRUTHTAB = b"".join(name + b"=" + value + CRLF for name, value in zip(
 
 # Long enough that the program, started and waiting, meets the empty or full pipe first.
 DELAY_MS = "1500"
-
-
-def windows_path(program):
-    return "Z:" + program.path.replace("/", "\\")
 
 
 GRADE = PROMPT + CRLF + b"slovna ocena: B" + CRLF + b"numericka ocena:  9" + CRLF

@@ -30,6 +30,7 @@ import time
 import unittest
 
 import e2e_lib
+from e2e_lib import windows_path
 
 ocena = None
 truthtab = None
@@ -215,7 +216,7 @@ class WineConsole(unittest.TestCase):
         for typed, shown in (("\x1a\\r", "^Z"), ("\x1a85\\r", "^Z85")):
             with self.subTest(shown=shown):
                 console = self.start(mode_launcher,
-                                     ["7", "Z:" + ocena.path.replace("/", "\\"), typed])
+                                     ["7", windows_path(ocena), typed])
                 self.assertEqual((console.status(), console.screen()),
                                  (1, read_error(shown, 6501, "end of file encountered")))
 
@@ -223,7 +224,7 @@ class WineConsole(unittest.TestCase):
         # No line input, no echo, no processed input: the read sets them for itself, so the
         # line is shown as typed and read whole; once it has read, the console is left in
         # the mode it found (the launcher checks).
-        console = self.start(mode_launcher, ["0", "Z:" + ocena.path.replace("/", "\\")])
+        console = self.start(mode_launcher, ["0", windows_path(ocena)])
         console.wait_for_input_request()
         console.wait_for_text(PROMPT)
         console.type("85")
