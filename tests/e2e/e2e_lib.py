@@ -14,8 +14,9 @@ Standard output kinds: file, pipe, pty, nonblocking-pty, null, full, closed,
                        readonly (a file opened only for reading), readonly-null (the
                        null device opened only for reading), socket,
                        nonblocking-pipe (a pipe left non-blocking, filled by the test up to
-                       `room` free bytes, whose reader starts only after `drain_after` s
-                       and then reads slowly)
+                       `room` free bytes, whose reader starts only once `drain_after` s
+                       have passed and the program has been seen waiting, and then reads
+                       slowly)
 Standard error kinds:  pipe (captured), file (captured), closed, nonblocking-pipe (as above)
 
 When both standard input and standard output are "pty" they are the same pseudo-terminal,
@@ -25,7 +26,9 @@ both are "socket" they are the same end of one socket pair, as a network service
 
 Input for a file is written before the start; for a pipe, a fifo or a socket it is fed while
 the program runs, as one piece or as a list of pieces, each after `pause` seconds (a writer
-that is late, or sends a line in pieces), and the writing end is then closed. `fsize` sets a
+that is late, or sends a line in pieces), and the writing end is then closed. A piece is sent
+only once the program has read every byte of the ones before, so that each reaches a read of
+its own however busy the machine is. `fsize` sets a
 file-size limit (RLIMIT_FSIZE) with SIGXFSZ at its default, as a shell's `ulimit -f` does;
 `nofile` the limit on open descriptors (RLIMIT_NOFILE), as `ulimit -n` does; `address_space` the
 limit on the program's address space in bytes (RLIMIT_AS), as `ulimit -v` does in KiB. The large files
@@ -43,6 +46,7 @@ import select
 import shlex
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -549,13 +553,17 @@ def _run_to_end(process, started, devices, options):
     open_readers = set(readers)
     terminal_open = terminal is not None
     deadline = time.monotonic() + options.timeout
+    draining = not fillers
     while open_readers or (terminal_open and process.poll() is None):
         if time.monotonic() > deadline:
             process.kill()
             process.wait()
             raise AssertionError("program did not end within %.0f s" % options.timeout)
-        # A late reader leaves its pipe full until drain_after has passed.
-        draining = time.monotonic() - started >= options.drain_after
+        # A late reader leaves its pipe full until drain_after has passed and the program
+        # has been seen waiting (for room: the rows with a late reader have no other wait)
+        # or has ended, however late a busy machine started it.
+        if not draining and time.monotonic() - started >= options.drain_after:
+            draining = _seen_waiting(process)
         watched = [fd for fd in open_readers if draining or fd not in fillers]
         watched += [terminal.master] if terminal_open else []
         ready, _, _ = select.select(watched, [], [], 0.05)
@@ -579,12 +587,44 @@ def _run_to_end(process, started, devices, options):
     return collected, status, terminal_open
 
 
+def _seen_waiting(process):
+    """Whether the program sleeps now, waiting for something, or has ended."""
+    if process.returncode is not None:  # reaped: the number may be another process's now
+        return True
+    try:
+        return process_state(process.pid) in "SZ"
+    except FileNotFoundError:
+        return True
+
+
+def _unread(fd, is_socket):
+    """The bytes written to the test's end of a pipe, a fifo or a socket that the other end
+    has not read yet (a socket: the memory they take, 0 once they have all been read)."""
+    request = termios.TIOCOUTQ if is_socket else termios.FIONREAD
+    return struct.unpack("i", fcntl.ioctl(fd, request, b"\0" * 4))[0]
+
+
+def _wait_until_read(fd, is_socket):
+    """Waits until the program has read every byte sent so far, or no longer can (its end
+    closed); a hang is left to the run's own time limit."""
+    watch = select.poll()
+    watch.register(fd, select.POLLOUT)  # hung up or in error: POLLHUP, POLLERR
+    deadline = time.monotonic() + HANG_LIMIT
+    while _unread(fd, is_socket) > 0 and time.monotonic() < deadline:
+        if any(events & (select.POLLHUP | select.POLLERR) for _, events in watch.poll(0)):
+            return
+        time.sleep(0.005)
+
+
 def _feed(fd, data, pause, is_socket):
-    """Writes standard input while the program runs: each piece after pause seconds, then
-    the end of the input (the writing end closed, or a socket's sending side shut)."""
+    """Writes standard input while the program runs: each piece after pause seconds, once
+    the program has read the pieces before, then the end of the input (the writing end
+    closed, or a socket's sending side shut)."""
     pieces = data if isinstance(data, list) else [data]
     try:
-        for piece in pieces:
+        for number, piece in enumerate(pieces):
+            if number:
+                _wait_until_read(fd, is_socket)
             if pause:
                 time.sleep(pause)
             _write_all(fd, piece)

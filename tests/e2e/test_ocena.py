@@ -5,7 +5,6 @@ import os
 import select
 import signal
 import subprocess
-import time
 import unittest
 
 import e2e_lib
@@ -134,21 +133,6 @@ class WholeInputDecides(unittest.TestCase):
                     self.assertEqual((result.stdout, result.stderr, result.status),
                                      (FAILED, error, 1))
 
-    def fed_in_pieces(self, pieces, pause=0.5):
-        """ocena with standard input a pipe that receives pieces with a pause between them."""
-        process = subprocess.Popen(ocena.argv(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        try:
-            for piece in pieces[:-1]:
-                process.stdin.write(piece)
-                process.stdin.flush()
-                time.sleep(pause)
-            out, err = process.communicate(pieces[-1], timeout=STARTUP_LIMIT)
-        finally:
-            if process.poll() is None:
-                process.kill()
-        return out, err, process.returncode
-
     def test_pipe_fed_in_two_pieces_with_a_pause(self):
         rows = [
             ([b"8", b"5\n"], (grade("B", 9), b"", 0)),
@@ -160,7 +144,9 @@ class WholeInputDecides(unittest.TestCase):
         ]
         for pieces, expected in rows:
             with self.subTest(pieces=pieces):
-                self.assertEqual(self.fed_in_pieces(pieces), expected)
+                # Each piece is read before the next is sent, after a pause.
+                result = ocena.run(stdin="pipe", input=pieces, pause=0.2)
+                self.assertEqual((result.stdout, result.stderr, result.status), expected)
 
 
 class ReadErrors(unittest.TestCase):
