@@ -661,6 +661,7 @@ def report(out, mutants, outcomes, on_target, equivalents, seconds):
                           f"    {mutant.key}\n"
                           f"    - {mutant.original.strip()}\n"
                           f"    + {mutant.mutated.strip() or '(line deleted)'}\n")
+    shutil.rmtree(out / "listed-killed", ignore_errors=True)  # an earlier run's
     for mutant in mutants:
         if mutant.key in equivalents and outcomes[mutant] in KILLED:
             # What the failed test said shows a real kill from one the mutant cannot have
