@@ -28,11 +28,11 @@ Input for a file is written before the start; for a pipe, a fifo or a socket it 
 the program runs, as one piece or as a list of pieces, each after `pause` seconds (a writer
 that is late, or sends a line in pieces), and the writing end is then closed. A piece is sent
 only once the program has read every byte of the ones before, so that each reaches a read of
-its own however busy the machine is. `fsize` sets a
-file-size limit (RLIMIT_FSIZE) with SIGXFSZ at its default, as a shell's `ulimit -f` does;
-`nofile` the limit on open descriptors (RLIMIT_NOFILE), as `ulimit -n` does; `address_space` the
-limit on the program's address space in bytes (RLIMIT_AS), as `ulimit -v` does in KiB. The large files
-are sparse: they take no disk.
+its own however busy the machine is. `fsize` sets a file-size limit (RLIMIT_FSIZE) with
+SIGXFSZ at its default, as a shell's `ulimit -f` does; `nofile` the limit on open descriptors
+(RLIMIT_NOFILE), as `ulimit -n` does; `address_space` the limit on the program's address space
+in bytes (RLIMIT_AS), as `ulimit -v` does in KiB. The large files are sparse: they take no
+disk.
 `during(process)` runs once the program has started, before any input is fed.
 """
 

@@ -285,7 +285,7 @@ class TerminalHangUp(unittest.TestCase):
         # interrupt does, and the program ends with nothing written. The close of the
         # terminal's other side wakes the read, which fails, before the kernel sends the
         # signal to the session: a program left running may start its report, or write the
-        # whole of it and end with status 1, before the signal comes (seen about once in 800
+        # whole of it and end with status 1, before the signal comes (seen about once in 1,000
         # loaded runs). Stopped while the line hangs up, the program runs again only once
         # the close has sent the signal, which it then meets before anything else.
         stderr, status = self.hang_up_while_waiting(controlling=True, stopped=True)
